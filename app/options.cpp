@@ -1,0 +1,131 @@
+// Flag parsing with messages that name the flag and the value it wants.
+#include "app/options.hpp"
+
+#include <cmath>
+
+#include "engine/app/system_info.hpp"
+
+namespace app {
+
+namespace {
+bool parseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+bool parseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    try {
+        size_t used = 0;
+        out = std::stoull(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+bool parseInt(const std::string& s, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
+const char* usageText() {
+    return "usage: bonesiege [--headless] [options]\n"
+           "\n"
+           "Without --headless the game opens a window.\n"
+           "  --headless               run without a display or sound device\n"
+           "  --seed N                 seed of the game's random numbers (default 1)\n"
+           "  --dt SECONDS             real time per headless frame (default 1/60)\n"
+           "  --prefs PATH             preference store file (default: the user's data folder)\n"
+           "  --script FILE            run an automation script ('-' reads standard input)\n"
+           "  --screen WxH             screen size in pixels (default 1080x1920)\n"
+           "  --orientation NAME       Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight,\n"
+           "                           FaceUp, FaceDown or Unknown (default: from the screen size)\n"
+           "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
+           "  --bot                    a headless player plays a battle and prints a JSON summary\n"
+           "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
+           "  --frames N               frames to run when no script is given\n"
+           "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
+           "  --help                   this text\n"
+           "\n"
+           "Script commands, one a line, '#' starts a comment:\n"
+           "  wait S | frames N | pointer down|move|up X Y | tap X Y | swipe X1 Y1 X2 Y2 S | click PATH\n"
+           "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
+           "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
+           "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
+           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](const std::string& msg) -> std::optional<Options> {
+        if (error) *error = msg;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseU64(v, o.seed)) return fail("--seed needs a whole number >= 0, e.g. --seed 7");
+        } else if (a == "--dt") {
+            if (!value(v) || !parseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1)
+                return fail("--dt needs seconds per frame in (0, 1], e.g. --dt 0.016667");
+        } else if (a == "--prefs") {
+            if (!value(v) || v.empty()) return fail("--prefs needs a file path");
+            o.prefsPath = v;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file, or - for standard input");
+            o.script = v;
+        } else if (a == "--screen") {
+            auto x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), o.screenWidth) ||
+                !parseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth <= 0 || o.screenHeight <= 0)
+                return fail("--screen needs WIDTHxHEIGHT in pixels, e.g. --screen 1080x1920");
+            o.screenGiven = true;
+        } else if (a == "--orientation") {
+            engine::DeviceOrientation d;
+            if (!value(v) || !engine::parseOrientation(v, d))
+                return fail("--orientation needs one of Portrait, PortraitUpsideDown, LandscapeLeft, "
+                            "LandscapeRight, FaceUp, FaceDown, Unknown");
+            o.orientation = d;
+        } else if (a == "--system-language") {
+            if (!value(v) || !engine::parseSystemLanguage(v))
+                return fail("--system-language needs a language name such as English, Turkish or Japanese, got '" +
+                            v + "'");
+            o.systemLanguage = v;
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseFloat(v, o.seconds) || o.seconds < 0)
+                return fail("--seconds needs a number of seconds >= 0");
+        } else if (a == "--frames") {
+            if (!value(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
+            o.screenshot = v;
+        } else {
+            return fail("unknown flag '" + a + "' (see --help)");
+        }
+    }
+    return o;
+}
+
+}  // namespace app

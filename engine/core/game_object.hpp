@@ -1,0 +1,101 @@
+// A scene object: name, tag, layer, active flag, transform and an ordered list of components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/transform.hpp"
+
+namespace engine {
+
+class World;
+
+class GameObject : public Trackable {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;  // 0..31
+
+    World& world() const { return *world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool destroyRequested() const { return destroyRequested_; }
+    bool compareTagContains(std::string_view s) const { return tag.find(s) != std::string::npos; }
+
+    // Adds a component; its creation hook runs inside this call unless the world is building a scene
+    // or template, in which case it runs when the build ends.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    // Searches this object, then its descendants depth-first in child order.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (Transform* ch : transform_.children())
+            if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (T* t : getComponents<T>()) out.push_back(t);
+        for (Transform* ch : transform_.children()) ch->gameObject().getComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* getComponentInParent() {
+        for (Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().getComponent<T>()) return c;
+        return nullptr;
+    }
+    Component* getComponentByTypeName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Survives scene loads (only meaningful on root objects).
+    bool dontDestroyOnLoad = false;
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c);
+
+    World* world_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    size_t slot_ = 0;  // index in the world's object list
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// World placement of transforms, computed from the chain of parents.
+#include "engine/core/transform.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->transformPoint(localPosition_);
+}
+
+void Transform::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touch();
+}
+
+Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    return (parent_->rotation() * localRotation_).normalized();
+}
+
+void Transform::setRotation(const Quat& q) {
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    touch();
+}
+
+void Transform::setPositionAndRotation(Vec3 p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return scale(parent_->lossyScale(), localScale_);
+}
+
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - position();
+    if (dir.sqrLength() < 1e-12f) return;
+    setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 p = localRotation_ * scale(local, localScale_) + localPosition_;
+    return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    Vec3 r = localRotation_.inverse() * (p - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+}
+
+void Transform::detachFromParent() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->isChildOf(this))) return;  // would make a cycle
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    detachFromParent();
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    ++parentEpoch_;
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    }
+    touch();
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = localVersion_ + parentEpoch_ * 0x9E3779B97F4A7C15ull;
+    return parent_ ? v + parent_->version() * 31 : v;
+}
+
+}  // namespace engine

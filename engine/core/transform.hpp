@@ -1,0 +1,91 @@
+// Placement of a scene object: local position, rotation and scale under a parent, and the world view of them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/mat4.hpp"
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Local placement, relative to the parent.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q.normalized(); touch(); }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+
+    // World placement.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+    Vec3 lossyScale() const;
+    void setPositionAndRotation(Vec3 p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    // Turns by Euler degrees about the object's own axes.
+    void rotate(Vec3 eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
+    // Points forward at the target, keeping world up.
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+
+    Mat4 localToWorldMatrix() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+
+    // Hierarchy. Children are kept in order.
+    Transform* parent() const { return parent_; }
+    // Keeps the world placement when worldPositionStays is true.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int i) const { return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    // Finds a descendant by a path of child names ("A/B"), exact names; includes inactive children.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform* ancestor) const;
+    Transform* root();
+
+    // Grows on every change of this transform or an ancestor's; physics uses it to notice moves.
+    uint64_t version() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void touch() { ++localVersion_; }
+    void detachFromParent();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    uint64_t localVersion_ = 0;
+    uint64_t parentEpoch_ = 0;  // bumped on reparenting
+};
+
+}  // namespace engine

@@ -1,0 +1,454 @@
+// Frame loop, lifecycle order, deferred destruction and routine scheduling.
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/app/scene_manager.hpp"
+#include "engine/app/services.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/render/render_backend.hpp"
+#include "engine/ui/event_system.hpp"
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+}
+
+struct World::RoutineEntry {
+    uint64_t id;
+    Handle<Component> owner;
+    Routine routine;
+    bool stopped = false;
+};
+
+World::World() {
+    previous_ = gCurrent;
+    gCurrent = this;
+    physics_ = std::make_unique<PhysicsSystem>(*this);
+    input_ = std::make_unique<Input>();
+    eventSystem_ = std::make_unique<EventSystem>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    services_ = std::make_unique<Services>();
+}
+
+World::~World() {
+    routines_.clear();
+    // Tear down children before parents so that no transform outlives its parent.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        if (!*it) continue;
+        for (auto& c : (*it)->components_) c->destroyed_ = true;
+    }
+    for (auto& o : objects_)
+        if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
+    objects_.clear();
+    physics_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+World& World::current() {
+    assert(gCurrent && "No World exists: create an engine::World before running component code");
+    return *gCurrent;
+}
+World* World::currentOrNull() { return gCurrent; }
+
+GameObject* World::createObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = obj.get();
+    raw->slot_ = objects_.size();
+    objects_.push_back(std::move(obj));
+    if (parent) raw->transform_.setParent(parent, false);
+    return raw;
+}
+
+GameObject* World::instantiate(const Template& t, Vec3 position, const Quat& rotation, Transform* parent) {
+    BuildScope scope(*this);
+    GameObject* root = createObject(t.name + kCloneSuffix, parent);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    if (t.build) t.build(*root);
+    return root;
+}
+
+GameObject* World::instantiate(const Template& t, Transform* parent) {
+    BuildScope scope(*this);
+    GameObject* root = createObject(t.name + kCloneSuffix, parent);
+    if (t.build) t.build(*root);
+    return root;
+}
+
+void World::endBuild() {
+    if (--buildDepth_ > 0) return;
+    // Creation hooks may add components or instantiate more; those join the queue in order.
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i].get();
+        if (c && !c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy()) awaken(c);
+    }
+    pendingAwake_.clear();
+}
+
+void World::onComponentAdded(Component* c) {
+    c->slot_ = components_.size();
+    components_.push_back(c);
+    if (building()) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    if (c->owner_->activeInHierarchy()) awaken(c);
+}
+
+void World::awaken(Component* c) {
+    c->awoken_ = true;
+    c->awake();
+    if (c->destroyed_ || c->owner_->destroyRequested()) return;
+    if (c->enabled_ && !c->enableCalled_ && c->owner_->activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->onEnable();
+    }
+    if (!c->started_ && !c->wantsStart_) {
+        c->wantsStart_ = true;
+        pendingStart_.push_back(c);
+    }
+}
+
+void World::propagateActive(GameObject& obj, bool nowActive) {
+    // Index loop: hooks may add components to this object.
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component* c = obj.components_[i].get();
+        if (c->destroyed_) continue;
+        if (nowActive) {
+            if (!c->awoken_) {
+                if (!building()) awaken(c);
+            } else if (c->enabled_ && !c->enableCalled_) {
+                c->enableCalled_ = true;
+                c->onEnable();
+            }
+        } else {
+            stopRoutinesOf(c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    std::vector<Transform*> kids = obj.transform_.children_;
+    for (Transform* ch : kids)
+        if (ch->owner_->activeSelf_) propagateActive(*ch->owner_, nowActive);
+}
+
+void World::setComponentEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.awoken_ || c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+    if (enabled && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (!c.started_ && !c.wantsStart_) {
+            c.wantsStart_ = true;
+            pendingStart_.push_back(&c);
+        }
+    } else if (!enabled && c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::runPendingStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Handle<Component>> waiting;
+    // start() may create components; those wait for the next pass.
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& h : batch) {
+        Component* c = h.get();
+        if (!c || c->started_ || c->destroyed_) continue;
+        if (!c->isActiveAndEnabled()) {
+            waiting.push_back(h);
+            continue;
+        }
+        c->started_ = true;
+        c->wantsStart_ = false;
+        c->start();
+    }
+    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+}
+
+void World::tick(float realDt) {
+    World* saved = gCurrent;
+    gCurrent = this;
+    TimeState& t = time_;
+    t.unscaledDeltaTime = std::min(std::max(realDt, 0.0f), t.maximumDeltaTime);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.frameCount++;
+    t.time += t.deltaTime;
+    t.unscaledTime += t.unscaledDeltaTime;
+
+    input_->beginFrame();
+    runFixedSteps();
+    runPendingStarts();
+    eventSystem_->process();
+    runHooks(Phase::BeforeUpdate);
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    runHooks(Phase::AfterUpdate);
+    runRoutines();
+    runHooks(Phase::BeforeRender);
+    if (render_) render_->render(*this);
+    endOfFrame();
+    runHooks(Phase::EndOfFrame);
+    scenes_->applyPendingLoad();
+    gCurrent = saved;
+}
+
+void World::runFixedSteps() {
+    TimeState& t = time_;
+    t.fixedAccumulator += t.deltaTime;
+    int steps = 0;
+    // The cap keeps a long hitch from spiralling: at most one capped frame's worth of steps.
+    const int maxSteps = static_cast<int>(t.maximumDeltaTime / t.fixedDeltaTime) + 1;
+    while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-7 && steps < maxSteps) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++steps;
+        ++t.fixedStepCount;
+        t.inFixedStep = true;
+        runPendingStarts();
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        physics_->step(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        physics_->deliverContacts();
+    }
+    if (steps == maxSteps && t.fixedAccumulator > t.fixedDeltaTime) t.fixedAccumulator = 0;
+}
+
+RoutineHandle World::startRoutine(Component* owner, Routine routine) {
+    if (!routine.valid()) return {};
+    auto e = std::make_unique<RoutineEntry>();
+    e->id = nextRoutineId_++;
+    e->owner = owner;
+    e->routine = std::move(routine);
+    RoutineHandle h{e->id};
+    RoutineEntry* raw = e.get();
+    routines_.push_back(std::move(e));
+    uint64_t outer = runningRoutine_;
+    runningRoutine_ = raw->id;
+    raw->routine.runFirstStep();
+    runningRoutine_ = outer;
+    return h;
+}
+
+void World::stopRoutine(RoutineHandle h) {
+    if (!h) return;
+    for (auto& e : routines_)
+        if (e && e->id == h.id) e->stopped = true;
+}
+
+void World::stopRoutinesOf(const Component* owner) {
+    for (auto& e : routines_)
+        if (e && e->owner.get() == owner) e->stopped = true;
+}
+
+void World::runRoutines() {
+    const bool timeRuns = time_.timeScale > 0;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (!e || e->stopped || e->routine.done()) continue;
+        Component* owner = e->owner.get();
+        if (!owner || owner->destroyed_ || !owner->owner_->activeInHierarchy()) {
+            e->stopped = true;
+            continue;
+        }
+        runningRoutine_ = e->id;
+        e->routine.step(time_.time, time_.frameCount, timeRuns);
+        runningRoutine_ = 0;
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
+        return !e || e->stopped || e->routine.done();
+    });
+}
+
+void World::destroy(GameObject* obj, float delaySeconds) {
+    if (!obj || obj->destroyRequested_) return;
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({obj, time_.time + delaySeconds});
+        return;
+    }
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    componentDestroyQueue_.push_back(c);
+}
+
+void World::disableTree(GameObject& obj) {
+    for (auto& c : obj.components_) {
+        stopRoutinesOf(c.get());
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->onDisable();
+        }
+    }
+    for (Transform* ch : std::vector<Transform*>(obj.transform_.children_)) disableTree(*ch->owner_);
+}
+
+void World::notifyDestroyTree(GameObject& obj) {
+    obj.destroyRequested_ = true;
+    for (auto& c : obj.components_) {
+        if (c->destroyed_) continue;
+        if (c->awoken_) c->onDestroy();
+        c->destroyed_ = true;
+    }
+    for (Transform* ch : std::vector<Transform*>(obj.transform_.children_)) notifyDestroyTree(*ch->owner_);
+}
+
+void World::deleteTree(GameObject* obj) {
+    for (Transform* ch : std::vector<Transform*>(obj->transform_.children_)) deleteTree(ch->owner_);
+    obj->transform_.detachFromParent();
+    for (auto& c : obj->components_) components_[c->slot_] = nullptr;
+    objects_[obj->slot_].reset();
+    needsCompact_ = true;
+}
+
+void World::destroyNow(GameObject* obj) {
+    disableTree(*obj);
+    notifyDestroyTree(*obj);
+    deleteTree(obj);
+}
+
+void World::endOfFrame() {
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (!it->obj) {
+            it = delayedDestroys_.erase(it);
+        } else if (time_.time >= it->dueTime - 1e-9) {
+            destroy(it->obj.get());
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // onDestroy may destroy more; loop until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c || c->destroyed_) continue;
+            stopRoutinesOf(c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+            c->destroyed_ = true;
+            components_[c->slot_] = nullptr;
+            auto& list = c->owner_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            needsCompact_ = true;
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& h : objs)
+            if (GameObject* o = h.get()) destroyNow(o);
+    }
+    compact();
+}
+
+void World::clearScene() {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->transform_.parent_ && !o->dontDestroyOnLoad) roots.push_back(o.get());
+    for (GameObject* r : roots)
+        if (Handle<GameObject>(r)) destroyNow(r);
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& h) { return !h; }),
+                        pendingStart_.end());
+    compact();
+}
+
+void World::compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    std::erase_if(objects_, [](auto& o) { return !o; });
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+}
+
+GameObject* World::find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        size_t slash = name.find('/');
+        std::string_view head = name.substr(0, slash);
+        for (auto& o : objects_)
+            if (o && !o->transform_.parent_ && o->name == head && o->activeInHierarchy()) {
+                Transform* t = o->transform_.find(name.substr(slash + 1));
+                if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+            }
+        return nullptr;
+    }
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->destroyRequested_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+Component* World::findComponentByTypeName(std::string_view typeName) const {
+    Component* inactive = nullptr;
+    for (auto& o : objects_) {
+        if (!o || o->destroyRequested_) continue;
+        if (Component* c = o->getComponentByTypeName(typeName)) {
+            if (o->activeInHierarchy()) return c;
+            if (!inactive) inactive = c;
+        }
+    }
+    return inactive;
+}
+
+std::vector<GameObject*> World::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+size_t World::objectCount() const {
+    size_t n = 0;
+    for (auto& o : objects_)
+        if (o) ++n;
+    return n;
+}
+
+void World::addPhaseHook(Phase phase, PhaseHook hook) { hooks_.emplace_back(phase, std::move(hook)); }
+
+void World::runHooks(Phase p) {
+    for (auto& [phase, hook] : hooks_)
+        if (phase == p) hook(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// Private to engine/physics: the Bullet world behind PhysicsWorld and its per-body records.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/bullet_shapes.hpp"
+#include "engine/physics/contact_pairs.hpp"
+#include "engine/physics/physics_world.hpp"
+
+namespace engine {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+// Normalises, so callers may hand in a rotation that has drifted; a zero quaternion is identity.
+inline btQuaternion toBt(const Quat& q) {
+    const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(n > 1e-12)) return btQuaternion::getIdentity();
+    return {static_cast<btScalar>(q.x / n), static_cast<btScalar>(q.y / n), static_cast<btScalar>(q.z / n),
+            static_cast<btScalar>(q.w / n)};
+}
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Motion types as Bullet flags them; the back-end never keeps them anywhere else.
+inline bool isStaticBody(const btCollisionObject& o) { return o.isStaticObject() && !o.isKinematicObject(); }
+inline bool isDynamicBody(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
+inline bool isTriggerBody(const btCollisionObject& o) { return !o.hasContactResponse(); }
+
+// Every btRigidBody carries its slot in the user index and its layer in user index 2, so the
+// broadphase filter and the queries need no lookup.
+inline int slotOf(const btCollisionObject& o) { return o.getUserIndex(); }
+inline int layerOf(const btCollisionObject& o) { return o.getUserIndex2(); }
+
+inline constexpr uint32_t kSlotBits = 16;
+inline constexpr uint32_t kMaxSlots = 1u << kSlotBits;
+inline constexpr BodyId makeId(uint32_t slot, uint16_t generation) {
+    return (BodyId{generation} << kSlotBits) | slot;
+}
+
+// Decides which broadphase pairs exist: layers must collide, two static bodies never pair, and
+// without a trigger at least one side must be dynamic (kinematic crowds cost nothing among themselves).
+class LayerPairFilter final : public btOverlapFilterCallback {
+public:
+    std::array<uint32_t, kLayerCount> masks;  // bit j of masks[i]: layer i collides with layer j
+
+    LayerPairFilter() { masks.fill(kAllLayers); }
+    bool shouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
+        if (((masks[static_cast<size_t>(layerOf(a))] >> layerOf(b)) & 1u) == 0) return false;
+        if (isStaticBody(a) && isStaticBody(b)) return false;
+        if (isTriggerBody(a) || isTriggerBody(b)) return true;
+        return isDynamicBody(a) || isDynamicBody(b);
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return shouldPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                          *static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+};
+
+struct BodyRecord {
+    std::unique_ptr<btRigidBody> body;  // null while the slot is free
+    BulletShape shape;
+    std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
+    Vec3 scale{1, 1, 1};
+    uint64_t userData = 0;
+    Vec3 queuedForce;           // newtons, applied over the next step
+    Vec3 queuedVelocityChange;  // metres per second, added at the start of the next step
+    Vec3 velocityBeforeStep;    // metres per second; dynamic bodies only, for contact events
+    float mass = 0;             // kilograms, kept while kinematic so turning it off restores it
+    uint16_t generation = 1;    // of the live body; 0 = slot retired for good
+    int layer = 0;
+    bool alive = false;
+    bool inWorld = false;  // alive and enabled: added to the Bullet world
+    bool enabled = true;
+    bool kinematic = false;
+    bool trigger = false;
+    bool useGravity = true;
+    bool forcesQueued = false;  // listed in Impl::queuedForceSlots
+    bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
+
+    bool dynamic() const { return !kinematic && mass > 0; }
+};
+
+struct PhysicsWorld::Impl {
+    // Construction order; C++ destroys them in reverse, the order Bullet needs. The pair cache
+    // points at the filter, so the filter comes first.
+    LayerPairFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<BodyRecord> records;  // indexed by slot
+    std::deque<uint16_t> freeSlots;   // oldest first, so generations are spent evenly
+    size_t liveBodies = 0;
+    std::vector<uint16_t> queuedForceSlots;
+    std::vector<uint16_t> staleBounds;
+    PairSet touching;     // pairs in contact after the previous step
+    PairSet touchingNow;  // scratch for the step being gathered
+    std::vector<ContactEvent> events;
+
+    Impl();
+    ~Impl();
+
+    bool isValid(BodyId id) const;
+    BodyRecord& checked(BodyId id, const char* caller);
+    const BodyRecord& checked(BodyId id, const char* caller) const;
+    BodyId idOf(const btCollisionObject& o) const {
+        const auto slot = static_cast<uint32_t>(slotOf(o));
+        return makeId(slot, records[slot].generation);
+    }
+    bool inSimulation(BodyId id) const { return isValid(id) && records[id & (kMaxSlots - 1)].inWorld; }
+
+    uint32_t takeSlot();
+    void addToWorld(BodyRecord& r);
+    void removeFromWorld(BodyRecord& r);
+    // Makes Bullet's flags, mass, gravity and activation match the record. Only while removed.
+    void applyMotionType(BodyRecord& r);
+    void applyGravity(BodyRecord& r);
+    // Takes the body out, reconfigures it and puts it back, so the broadphase re-filters its pairs.
+    void rebuild(BodyRecord& r);
+
+    // Bounds are refreshed lazily: a crowd moved by setPose every frame would otherwise pay twice,
+    // once in setPose and again in the step. Queries refresh all of them; the step only those it
+    // would not refresh itself (bodies that are not awake).
+    void markBoundsStale(BodyRecord& r, uint32_t slot);
+    void refreshBounds(bool onlyAsleep);
+
+    void applyQueuedForces();
+    void rememberVelocities();
+    void gatherContacts();
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// Turns Bullet's contact manifolds after a step into collision and trigger enter/exit events.
+#include <utility>
+
+#include "engine/physics/bullet_world.hpp"
+
+namespace engine {
+
+namespace {
+
+// Bullet keeps manifold points up to 2 cm apart, and its solver already acts on the closer ones.
+// A pair starts touching when a point overlaps or the solver pushed on it (a fast body is stopped
+// before it reaches the surface), and stays touching while a point is within 1 cm, so a body
+// resting on the ground does not flicker in and out of contact.
+constexpr btScalar kKeepTouchingDistance = btScalar(0.01);  // metres
+
+struct ManifoldContact {
+    int deepest = -1;
+    btScalar distance = BT_LARGE_FLOAT;  // of the deepest point, metres
+    bool pushed = false;                 // the solver applied an impulse at some point
+};
+
+ManifoldContact summarise(const btPersistentManifold& m) {
+    ManifoldContact c;
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+        const btManifoldPoint& p = m.getContactPoint(i);
+        if (p.getDistance() < c.distance) {
+            c.deepest = i;
+            c.distance = p.getDistance();
+        }
+        c.pushed = c.pushed || p.getAppliedImpulse() > 0;
+    }
+    return c;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::gatherContacts() {
+    touchingNow.clear();
+
+    // Linear in the manifolds that exist: pairs the broadphase refused never get here.
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        const btCollisionObject* o0 = m.getBody0();
+        const btCollisionObject* o1 = m.getBody1();
+        if (isStaticBody(*o0) && isStaticBody(*o1)) continue;
+        const bool trigger = isTriggerBody(*o0) || isTriggerBody(*o1);
+        if (!trigger && !isDynamicBody(*o0) && !isDynamicBody(*o1)) continue;
+
+        const ManifoldContact contact = summarise(m);
+        const bool touches = contact.distance <= 0 || (!trigger && contact.pushed);
+        if (!touches && contact.distance > kKeepTouchingDistance) continue;
+
+        BodyId a = idOf(*o0), b = idOf(*o1);
+        const PairKind kind = trigger ? PairKind::Trigger : PairKind::Collision;
+        // Same kind of pair as before: a body can turn into a trigger mid-contact.
+        const TrackedPair* before = touching.find(PairSet::pairKey(a, b));
+        const bool wasTouching = before != nullptr && before->kind == kind;
+        if (!touches && !wasTouching) continue;
+
+        const btManifoldPoint& cp = m.getContactPoint(contact.deepest);
+        btVector3 normal = cp.m_normalWorldOnB;  // points from body1 toward body0
+        // A trigger event names the trigger first; two triggers go lower id first.
+        const bool swap = trigger && (isTriggerBody(*o0) == isTriggerBody(*o1) ? b < a : isTriggerBody(*o1));
+        if (swap) {
+            std::swap(a, b);
+            normal = -normal;
+        }
+        if (!touchingNow.insert(a, b, kind)) continue;  // a compound's other manifolds
+        if (wasTouching) continue;
+
+        const BodyRecord& ra = records[a & (kMaxSlots - 1)];
+        const BodyRecord& rb = records[b & (kMaxSlots - 1)];
+        // Dynamic bodies have already bounced off each other inside the step; what hit is the
+        // velocity from before it. A kinematic body's velocity is the move it made during the step.
+        auto velocityOf = [](const BodyRecord& r) {
+            return r.dynamic() ? r.velocityBeforeStep : fromBt(r.body->getLinearVelocity());
+        };
+        ContactEvent e;
+        e.type = trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter;
+        e.a = a;
+        e.b = b;
+        e.userA = ra.userData;
+        e.userB = rb.userData;
+        e.point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
+        e.normal = fromBt(normal);
+        e.relativeVelocity = velocityOf(ra) - velocityOf(rb);
+        events.push_back(e);
+    }
+
+    touching.forEach([this](const TrackedPair& p) {
+        const TrackedPair* now = touchingNow.find(p.key);
+        if (now != nullptr && now->kind == p.kind) return;
+        // A body destroyed or disabled while touching ends its pairs without an event.
+        if (!inSimulation(p.a) || !inSimulation(p.b)) return;
+        ContactEvent e;
+        e.type = p.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
+        e.a = p.a;
+        e.b = p.b;
+        e.userA = records[p.a & (kMaxSlots - 1)].userData;
+        e.userB = records[p.b & (kMaxSlots - 1)].userData;
+        events.push_back(e);
+    });
+    std::swap(touching, touchingNow);
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// Scene queries over the Bullet world: ray casts, sphere casts and sphere overlaps.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/physics/bullet_world.hpp"
+
+namespace engine {
+
+namespace {
+
+// What a query may see: layers in the mask, triggers only when asked, never the excluded bodies.
+struct QueryFilter {
+    uint32_t layerMask = kAllLayers;
+    bool hitTriggers = false;
+    const std::vector<const btCollisionObject*>* excluded = nullptr;
+
+    bool accepts(const btBroadphaseProxy* proxy) const {
+        const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (((layerMask >> layerOf(o)) & 1u) == 0) return false;
+        if (!hitTriggers && isTriggerBody(o)) return false;
+        return excluded == nullptr || std::find(excluded->begin(), excluded->end(), &o) == excluded->end();
+    }
+};
+
+struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
+    QueryFilter filter;
+    ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
+        : ClosestRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+};
+
+struct AllRays final : btCollisionWorld::AllHitsRayResultCallback {
+    QueryFilter filter;
+    AllRays(const btVector3& from, const btVector3& to, QueryFilter f)
+        : AllHitsRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+};
+
+struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    QueryFilter filter;
+    ClosestSweep(const btVector3& from, const btVector3& to, QueryFilter f)
+        : ClosestConvexResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+};
+
+// Collects each body that truly overlaps the query object (Bullet also reports near misses).
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* query;
+    std::vector<const btCollisionObject*>& found;
+    OverlapCollector(QueryFilter f, const btCollisionObject* q, std::vector<const btCollisionObject*>& out)
+        : filter(f), query(q), found(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other =
+            w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+        return 0;
+    }
+};
+
+// The ray a query walks along, or nothing when it cannot go anywhere.
+struct Segment {
+    btVector3 from, to;
+};
+
+std::optional<Segment> segmentOf(Vec3 origin, Vec3 direction, float maxDistance) {
+    const Vec3 dir = direction.normalized();
+    if (dir == Vec3{} || !(maxDistance > 0) || !std::isfinite(maxDistance)) return std::nullopt;
+    return Segment{toBt(origin), toBt(origin + dir * maxDistance)};
+}
+
+void checkRadius(float radius, const char* caller) {
+    if (!std::isfinite(radius) || radius <= 0)
+        throw std::invalid_argument(std::string(caller) + ": radius must be positive metres; got " +
+                                    std::to_string(radius));
+}
+
+RayHit makeHit(const PhysicsWorld::Impl& w, const btCollisionObject& o, const btVector3& point,
+               const btVector3& normal, float distance) {
+    const BodyId id = w.idOf(o);
+    return {id, w.records[id & (kMaxSlots - 1)].userData, fromBt(point), fromBt(normal.normalized()), distance};
+}
+
+// Bodies overlapping a sphere, found with a contact test against a throwaway collision object.
+void overlapping(btCollisionWorld& world, Vec3 center, float radius, QueryFilter filter,
+                 std::vector<const btCollisionObject*>& out) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    OverlapCollector collector(filter, &probe, out);
+    world.contactTest(&probe, collector);
+}
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                            bool hitTriggers) const {
+    const auto seg = segmentOf(origin, direction, maxDistance);
+    if (!seg) return std::nullopt;
+    impl_->refreshBounds(false);
+    ClosestRay ray(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
+    impl_->world.rayTest(seg->from, seg->to, ray);
+    if (!ray.hasHit()) return std::nullopt;
+    return makeHit(*impl_, *ray.m_collisionObject, ray.m_hitPointWorld, ray.m_hitNormalWorld,
+                   ray.m_closestHitFraction * maxDistance);
+}
+
+std::vector<RayHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                             bool hitTriggers) const {
+    std::vector<RayHit> hits;
+    const auto seg = segmentOf(origin, direction, maxDistance);
+    if (!seg) return hits;
+    impl_->refreshBounds(false);
+    AllRays rays(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
+    impl_->world.rayTest(seg->from, seg->to, rays);
+    for (int i = 0; i < rays.m_collisionObjects.size(); ++i)
+        hits.push_back(makeHit(*impl_, *rays.m_collisionObjects[i], rays.m_hitPointWorld[i],
+                               rays.m_hitNormalWorld[i], rays.m_hitFractions[i] * maxDistance));
+    // A compound is hit once per child: keep each body's nearest hit.
+    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) { return x.distance < y.distance; });
+    std::vector<BodyId> seen;
+    std::erase_if(hits, [&seen](const RayHit& h) {
+        if (std::find(seen.begin(), seen.end(), h.body) != seen.end()) return true;
+        seen.push_back(h.body);
+        return false;
+    });
+    return hits;
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                               uint32_t layerMask, bool hitTriggers) const {
+    checkRadius(radius, "PhysicsWorld::sphereCast");
+    const auto seg = segmentOf(origin, direction, maxDistance);
+    if (!seg) return std::nullopt;
+    Impl& w = *impl_;
+    w.refreshBounds(false);
+    const QueryFilter visible{layerMask, hitTriggers, nullptr};
+
+    // What the sphere already overlaps where it starts is not something it runs into.
+    std::vector<const btCollisionObject*> alreadyInside;
+    overlapping(w.world, origin, radius, visible, alreadyInside);
+
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), seg->from);
+    const btTransform to(btQuaternion::getIdentity(), seg->to);
+    ClosestSweep sweep(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, &alreadyInside});
+    w.world.convexSweepTest(&sphere, from, to, sweep);
+    if (!sweep.hasHit()) return std::nullopt;
+    return makeHit(w, *sweep.m_hitCollisionObject, sweep.m_hitPointWorld, sweep.m_hitNormalWorld,
+                   sweep.m_closestHitFraction * maxDistance);
+}
+
+std::vector<BodyId> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                                bool hitTriggers) const {
+    checkRadius(radius, "PhysicsWorld::overlapSphere");
+    impl_->refreshBounds(false);
+    std::vector<const btCollisionObject*> found;
+    overlapping(impl_->world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
+    std::vector<BodyId> ids;
+    ids.reserve(found.size());
+    for (const btCollisionObject* o : found) ids.push_back(impl_->idOf(*o));
+    return ids;
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+// Rigid bodies and colliders on scene objects, kept in step with the physics world each fixed step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+#include "engine/physics/physics_world.hpp"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Rigidbody;
+class Collider;
+
+struct RaycastHit {
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+    Collider* collider = nullptr;
+    GameObject* gameObject = nullptr;
+};
+
+struct Collision {
+    GameObject* gameObject = nullptr;  // the other object
+    Collider* collider = nullptr;      // the other object's collider
+    Vec3 point;
+    Vec3 normal;
+    Vec3 relativeVelocity;
+};
+
+class PhysicsSystem {
+public:
+    explicit PhysicsSystem(World& w);
+    ~PhysicsSystem();
+
+    // One fixed step: bodies follow moved transforms, the simulation runs, dynamic bodies write back.
+    void step(float dt);
+    // Collision and trigger callbacks gathered during the step, to both objects.
+    void deliverContacts();
+
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = kAllLayers);
+    std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                         uint32_t layerMask = kDefaultCastLayers);
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers);
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g);
+    size_t bodyCount() const { return bodies_.size(); }
+    PhysicsWorld& backend() { return *backend_; }
+
+    // Called by the components.
+    void markDirty(GameObject& obj);
+    void removeObject(GameObject& obj);
+    Rigidbody* rigidbodyOf(GameObject& obj);
+    // The object's body, or none while it has no collider or waits for a rebuild.
+    BodyId bodyIdOf(const GameObject& obj) const;
+
+private:
+    struct Body;
+    void rebuild(Body& b);
+    void syncBodies();
+    GameObject* objectOf(uint64_t userData) const;
+
+    World& world_;
+    std::unique_ptr<PhysicsWorld> backend_;
+    std::unordered_map<uint64_t, std::unique_ptr<Body>> bodies_;  // by object handle
+    std::vector<uint64_t> order_;                                 // creation order, for deterministic delivery
+    Vec3 gravity_{0, -9.81f, 0};
+    struct PendingContact;
+    std::vector<PendingContact> pending_;
+};
+
+class Rigidbody : public Component {
+    BS_COMPONENT(Rigidbody)
+public:
+    float mass = 1;
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    float drag = 0;  // per second
+
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+    Vec3 angularVelocity() const;  // radians per second, world axes
+    void setAngularVelocity(Vec3 w);
+    // Force: applied over one physics step (dv = F/m * step). Impulse: dv = J/m.
+    void addForce(Vec3 f, ForceMode mode = ForceMode::Force);
+    // Call after changing mass, gravity or kinematic flags at run time.
+    void applySettings();
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void reflect(Reflector& r) override;
+
+private:
+    friend class PhysicsSystem;
+    Vec3 velocity_{};   // used while no body exists
+    Vec3 angular_{};
+    Vec3 pendingImpulse_{};  // velocity change owed to the body
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{};
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    // Call after changing size, centre or trigger flag at run time.
+    void applySettings();
+    Rigidbody* attachedRigidbody();
+    void reflect(Reflector& r) override;
+};
+
+class BoxCollider : public Collider {
+    BS_COMPONENT(BoxCollider)
+public:
+    Vec3 size{1, 1, 1};
+    void reflect(Reflector& r) override;
+};
+
+class SphereCollider : public Collider {
+    BS_COMPONENT(SphereCollider)
+public:
+    float radius = 0.5f;
+    void reflect(Reflector& r) override;
+};
+
+class CapsuleCollider : public Collider {
+    BS_COMPONENT(CapsuleCollider)
+public:
+    float radius = 0.5f;
+    float height = 2;  // total, along local Y
+    void reflect(Reflector& r) override;
+};
+
+// Static views for component code.
+namespace physics {
+std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = kAllLayers);
+std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                     uint32_t layerMask = kDefaultCastLayers);
+}  // namespace physics
+
+}  // namespace engine

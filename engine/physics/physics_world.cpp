@@ -1,0 +1,460 @@
+// PhysicsWorld: body lifetime, body state and the fixed step, over Bullet.
+#include "engine/physics/physics_world.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/physics/bullet_world.hpp"
+
+namespace engine {
+
+ShapeDesc ShapeDesc::box(Vec3 halfExtents, Vec3 center) {
+    ShapeDesc s;
+    s.kind = Box;
+    s.halfExtents = halfExtents;
+    s.center = center;
+    return s;
+}
+
+ShapeDesc ShapeDesc::sphere(float radius, Vec3 center) {
+    ShapeDesc s;
+    s.kind = Sphere;
+    s.radius = radius;
+    s.center = center;
+    return s;
+}
+
+ShapeDesc ShapeDesc::capsule(float radius, float height, Vec3 center) {
+    ShapeDesc s;
+    s.kind = Capsule;
+    s.radius = radius;
+    s.height = height;
+    s.center = center;
+    return s;
+}
+
+namespace {
+
+void checkLayer(int layer, const char* caller) {
+    if (layer < 0 || layer >= kLayerCount)
+        throw std::invalid_argument(std::string(caller) + ": layer must be 0..31; got " + std::to_string(layer));
+}
+
+void checkMass(float kilograms, const char* caller) {
+    if (!std::isfinite(kilograms) || kilograms < 0)
+        throw std::invalid_argument(std::string(caller) +
+                                    ": mass must be >= 0 kilograms (0 makes the body static); got " +
+                                    std::to_string(kilograms));
+}
+
+}  // namespace
+
+// ---- Impl -----------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl() {
+    world.setGravity(btVector3(0, btScalar(-9.81), 0));
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Static bodies only move through setPose, which refreshes their bounds itself.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // The world's destructor touches every object still added to it; take them out while they live.
+    for (BodyRecord& r : records) removeFromWorld(r);
+}
+
+bool PhysicsWorld::Impl::isValid(BodyId id) const {
+    const uint32_t slot = id & (kMaxSlots - 1);
+    const auto generation = static_cast<uint16_t>(id >> kSlotBits);
+    return slot < records.size() && records[slot].alive && records[slot].generation == generation;
+}
+
+const BodyRecord& PhysicsWorld::Impl::checked(BodyId id, const char* caller) const {
+    if (!isValid(id))
+        throw std::invalid_argument(std::string(caller) + ": body id " + std::to_string(id) +
+                                    (id == kNoBody ? " is 'no body'" : " names no live body (destroyed?)") +
+                                    "; check PhysicsWorld::isValid before using a stored id");
+    return records[id & (kMaxSlots - 1)];
+}
+
+BodyRecord& PhysicsWorld::Impl::checked(BodyId id, const char* caller) {
+    return const_cast<BodyRecord&>(static_cast<const Impl*>(this)->checked(id, caller));
+}
+
+uint32_t PhysicsWorld::Impl::takeSlot() {
+    if (!freeSlots.empty()) {
+        const uint32_t slot = freeSlots.front();
+        freeSlots.pop_front();
+        return slot;
+    }
+    if (records.size() >= kMaxSlots)
+        throw std::length_error("PhysicsWorld::createBody: all " + std::to_string(kMaxSlots) +
+                                " body slots are in use; destroy bodies that are no longer needed");
+    records.emplace_back();
+    return static_cast<uint32_t>(records.size() - 1);
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
+    if (r.inWorld || !r.alive || !r.enabled) return;
+    // The proxy's group is the layer bit so broadphase hits can be sorted by layer; the pair
+    // filter above decides what actually pairs.
+    world.addRigidBody(r.body.get(), static_cast<int>(1u << r.layer), -1);
+    r.inWorld = true;
+    if (r.dynamic()) r.body->activate(true);
+}
+
+void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
+    if (!r.inWorld) return;
+    world.removeRigidBody(r.body.get());
+    r.inWorld = false;
+    r.boundsStale = false;  // adding it back computes fresh bounds
+}
+
+void PhysicsWorld::Impl::applyGravity(BodyRecord& r) {
+    btRigidBody& b = *r.body;
+    if (r.useGravity) {
+        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(world.getGravity());
+    } else {
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::Impl::applyMotionType(BodyRecord& r) {
+    btRigidBody& b = *r.body;
+    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                          btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+
+    if (r.dynamic()) {
+        btVector3 inertia(0, 0, 0);
+        r.shape.root()->calculateLocalInertia(r.mass, inertia);
+        b.setMassProps(r.mass, inertia);  // clears CF_STATIC_OBJECT
+        b.updateInertiaTensor();
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    } else {
+        b.setMassProps(0, btVector3(0, 0, 0));  // sets CF_STATIC_OBJECT, as Bullet wants for kinematics too
+        b.updateInertiaTensor();
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        // A kinematic body's velocity is derived from where it was at the last step; start from here.
+        b.setInterpolationWorldTransform(b.getWorldTransform());
+        b.forceActivationState(r.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    }
+    applyGravity(r);
+}
+
+void PhysicsWorld::Impl::rebuild(BodyRecord& r) {
+    removeFromWorld(r);
+    applyMotionType(r);
+    addToWorld(r);
+}
+
+void PhysicsWorld::Impl::markBoundsStale(BodyRecord& r, uint32_t slot) {
+    if (!r.inWorld || r.boundsStale) return;
+    r.boundsStale = true;
+    staleBounds.push_back(static_cast<uint16_t>(slot));
+}
+
+void PhysicsWorld::Impl::refreshBounds(bool onlyAsleep) {
+    for (uint16_t slot : staleBounds) {
+        BodyRecord& r = records[slot];
+        if (!r.boundsStale) continue;  // destroyed or taken out of the world since
+        r.boundsStale = false;
+        if (r.inWorld && !(onlyAsleep && r.body->isActive()))
+            world.updateSingleAabb(r.body.get());
+    }
+    staleBounds.clear();
+}
+
+void PhysicsWorld::Impl::applyQueuedForces() {
+    for (uint16_t slot : queuedForceSlots) {
+        BodyRecord& r = records[slot];
+        if (!r.forcesQueued) continue;  // destroyed since, or listed twice
+        r.forcesQueued = false;
+        if (r.inWorld && r.dynamic()) {
+            btRigidBody& b = *r.body;
+            // Bullet integrates the accumulated force over the step (dv = F / m * dt) and clears it after.
+            b.applyCentralForce(toBt(r.queuedForce));
+            b.setLinearVelocity(b.getLinearVelocity() + toBt(r.queuedVelocityChange));
+            b.activate(true);
+        }
+        r.queuedForce = {};
+        r.queuedVelocityChange = {};
+    }
+    queuedForceSlots.clear();
+}
+
+void PhysicsWorld::Impl::rememberVelocities() {
+    const auto& bodies = world.getNonStaticRigidBodies();  // dynamic bodies only
+    for (int i = 0; i < bodies.size(); ++i)
+        records[static_cast<size_t>(slotOf(*bodies[i]))].velocityBeforeStep = fromBt(bodies[i]->getLinearVelocity());
+}
+
+// ---- PhysicsWorld ---------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    static constexpr const char* kCaller = "PhysicsWorld::createBody";
+    checkLayer(desc.layer, kCaller);
+    checkMass(desc.mass, kCaller);
+    BulletShape shape = buildBulletShape(desc.shapes, desc.scale, kCaller);
+
+    Impl& w = *impl_;
+    const uint32_t slot = w.takeSlot();
+    BodyRecord& r = w.records[slot];
+    r.shape = std::move(shape);
+    r.shapeDescs = desc.shapes;
+    r.scale = desc.scale;
+    r.userData = desc.userData;
+    r.mass = desc.mass;
+    r.layer = desc.layer;
+    r.alive = true;
+    r.enabled = true;
+    r.kinematic = desc.kinematic;
+    r.trigger = desc.isTrigger;
+    r.useGravity = desc.useGravity;
+
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.root());
+    info.m_startWorldTransform = btTransform(toBt(desc.rotation), toBt(desc.position));
+    r.body = std::make_unique<btRigidBody>(info);
+    r.body->setUserIndex(static_cast<int>(slot));
+    r.body->setUserIndex2(desc.layer);
+    w.applyMotionType(r);
+    w.addToWorld(r);
+    ++w.liveBodies;
+    return makeId(slot, r.generation);
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+    Impl& w = *impl_;
+    if (!w.isValid(id)) return;
+    const uint32_t slot = id & (kMaxSlots - 1);
+    BodyRecord& r = w.records[slot];
+    w.removeFromWorld(r);  // also drops its broadphase pairs and contact manifolds
+    r.body.reset();
+    r.shape = {};
+    r.shapeDescs.clear();
+    r.alive = false;
+    r.forcesQueued = false;
+    r.queuedForce = {};
+    r.queuedVelocityChange = {};
+    --w.liveBodies;
+    // A slot whose generation would wrap is never handed out again, so no id can ever come back.
+    if (++r.generation != 0) w.freeSlots.push_back(static_cast<uint16_t>(slot));
+}
+
+bool PhysicsWorld::isValid(BodyId id) const { return impl_->isValid(id); }
+size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+
+void PhysicsWorld::forEachBody(const std::function<void(BodyId)>& fn) const {
+    const Impl& w = *impl_;
+    for (size_t slot = 0; slot < w.records.size(); ++slot)
+        if (w.records[slot].alive) fn(makeId(static_cast<uint32_t>(slot), w.records[slot].generation));
+}
+
+void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
+    Impl& w = *impl_;
+    BodyRecord& r = w.checked(id, "PhysicsWorld::setPose");
+    btRigidBody& b = *r.body;
+    const btTransform t(toBt(rotation), toBt(position));
+    b.setWorldTransform(t);
+    // A kinematic body keeps its previous interpolation pose, so the step sweeps it and derives
+    // its velocity; anything else is teleported.
+    if (!r.kinematic) b.setInterpolationWorldTransform(t);
+    if (r.dynamic()) b.activate(true);
+    w.markBoundsStale(r, id & (kMaxSlots - 1));
+}
+
+BodyPose PhysicsWorld::getPose(BodyId id) const {
+    const btTransform& t = impl_->checked(id, "PhysicsWorld::getPose").body->getWorldTransform();
+    return {fromBt(t.getOrigin()), fromBt(t.getRotation())};
+}
+
+void PhysicsWorld::setScale(BodyId id, Vec3 newScale) {
+    static constexpr const char* kCaller = "PhysicsWorld::setScale";
+    Impl& w = *impl_;
+    BodyRecord& r = w.checked(id, kCaller);
+    BulletShape shape = buildBulletShape(r.shapeDescs, newScale, kCaller);  // throws before any change
+    w.removeFromWorld(r);
+    r.body->setCollisionShape(shape.root());
+    r.shape = std::move(shape);
+    r.scale = newScale;
+    w.applyMotionType(r);  // inertia follows the new size
+    w.addToWorld(r);
+}
+
+void PhysicsWorld::setLayer(BodyId id, int newLayer) {
+    checkLayer(newLayer, "PhysicsWorld::setLayer");
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setLayer");
+    if (r.layer == newLayer) return;
+    r.layer = newLayer;
+    r.body->setUserIndex2(newLayer);
+    impl_->rebuild(r);
+}
+
+void PhysicsWorld::setMass(BodyId id, float kilograms) {
+    checkMass(kilograms, "PhysicsWorld::setMass");
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setMass");
+    if (r.mass == kilograms) return;
+    r.mass = kilograms;
+    impl_->rebuild(r);
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setKinematic");
+    if (r.kinematic == kinematic) return;
+    r.kinematic = kinematic;
+    impl_->rebuild(r);
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool isTrigger) {
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setTrigger");
+    if (r.trigger == isTrigger) return;
+    r.trigger = isTrigger;
+    impl_->rebuild(r);
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+    Impl& w = *impl_;
+    BodyRecord& r = w.checked(id, "PhysicsWorld::setEnabled");
+    if (r.enabled == enabled) return;
+    r.enabled = enabled;
+    if (!enabled) {
+        w.removeFromWorld(r);
+        return;
+    }
+    // Wherever it was put while disabled, it arrives there without a sweep.
+    r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
+    w.addToWorld(r);
+}
+
+Vec3 PhysicsWorld::scale(BodyId id) const { return impl_->checked(id, "PhysicsWorld::scale").scale; }
+int PhysicsWorld::layer(BodyId id) const { return impl_->checked(id, "PhysicsWorld::layer").layer; }
+float PhysicsWorld::mass(BodyId id) const { return impl_->checked(id, "PhysicsWorld::mass").mass; }
+bool PhysicsWorld::isKinematic(BodyId id) const { return impl_->checked(id, "PhysicsWorld::isKinematic").kinematic; }
+bool PhysicsWorld::isTrigger(BodyId id) const { return impl_->checked(id, "PhysicsWorld::isTrigger").trigger; }
+bool PhysicsWorld::isEnabled(BodyId id) const { return impl_->checked(id, "PhysicsWorld::isEnabled").enabled; }
+bool PhysicsWorld::isDynamic(BodyId id) const { return impl_->checked(id, "PhysicsWorld::isDynamic").dynamic(); }
+bool PhysicsWorld::usesGravity(BodyId id) const {
+    return impl_->checked(id, "PhysicsWorld::usesGravity").useGravity;
+}
+
+const std::vector<ShapeDesc>& PhysicsWorld::shapes(BodyId id) const {
+    return impl_->checked(id, "PhysicsWorld::shapes").shapeDescs;
+}
+
+uint64_t PhysicsWorld::userData(BodyId id) const { return impl_->checked(id, "PhysicsWorld::userData").userData; }
+void PhysicsWorld::setUserData(BodyId id, uint64_t userData) {
+    impl_->checked(id, "PhysicsWorld::setUserData").userData = userData;
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const {
+    return fromBt(impl_->checked(id, "PhysicsWorld::velocity").body->getLinearVelocity());
+}
+
+void PhysicsWorld::setVelocity(BodyId id, Vec3 metresPerSecond) {
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setVelocity");
+    if (!r.dynamic()) return;
+    r.body->setLinearVelocity(toBt(metresPerSecond));
+    r.body->activate(true);
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
+    return fromBt(impl_->checked(id, "PhysicsWorld::angularVelocity").body->getAngularVelocity());
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 radiansPerSecond) {
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setAngularVelocity");
+    if (!r.dynamic()) return;
+    r.body->setAngularVelocity(toBt(radiansPerSecond));
+    r.body->activate(true);
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
+    BodyRecord& r = impl_->checked(id, "PhysicsWorld::setUseGravity");
+    r.useGravity = useGravity;
+    impl_->applyGravity(r);
+    if (r.dynamic()) r.body->activate(true);
+}
+
+void PhysicsWorld::addForce(BodyId id, Vec3 amount, ForceMode mode) {
+    Impl& w = *impl_;
+    BodyRecord& r = w.checked(id, "PhysicsWorld::addForce");
+    if (!r.dynamic()) return;
+    switch (mode) {
+        case ForceMode::Force: r.queuedForce += amount; break;
+        case ForceMode::Acceleration: r.queuedForce += amount * r.mass; break;
+        case ForceMode::Impulse: r.queuedVelocityChange += amount / r.mass; break;
+        case ForceMode::VelocityChange: r.queuedVelocityChange += amount; break;
+    }
+    if (!r.forcesQueued) {
+        r.forcesQueued = true;
+        w.queuedForceSlots.push_back(static_cast<uint16_t>(id & (kMaxSlots - 1)));
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(Vec3 metresPerSecondSquared) {
+    Impl& w = *impl_;
+    w.world.setGravity(toBt(metresPerSecondSquared));
+    // Bullet only updates bodies that are awake; sleeping ones would wake up with the old gravity.
+    for (BodyRecord& r : w.records)
+        if (r.alive) w.applyGravity(r);
+}
+
+void PhysicsWorld::setLayerCollision(int layerA, int layerB, bool collide) {
+    checkLayer(layerA, "PhysicsWorld::setLayerCollision");
+    checkLayer(layerB, "PhysicsWorld::setLayerCollision");
+    Impl& w = *impl_;
+    auto& m = w.filter.masks;
+    const auto a = static_cast<size_t>(layerA), b = static_cast<size_t>(layerB);
+    if (collide) {
+        m[a] |= 1u << layerB;
+        m[b] |= 1u << layerA;
+        return;  // new pairs appear on their own at the next step
+    }
+    m[a] &= ~(1u << layerB);
+    m[b] &= ~(1u << layerA);
+
+    // Existing pairs stay until their bounds separate; drop the ones the filter now refuses.
+    struct Refilter final : btOverlapCallback {
+        const LayerPairFilter* filter;
+        explicit Refilter(const LayerPairFilter* f) : filter(f) {}
+        bool processOverlap(btBroadphasePair& pair) override { return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1); }
+    } refilter(&w.filter);
+    w.broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&refilter, &w.dispatcher);
+}
+
+bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
+    checkLayer(layerA, "PhysicsWorld::layersCollide");
+    checkLayer(layerB, "PhysicsWorld::layersCollide");
+    return ((impl_->filter.masks[static_cast<size_t>(layerA)] >> layerB) & 1u) != 0;
+}
+
+void PhysicsWorld::step(float dt) {
+    if (!std::isfinite(dt) || dt <= 0)
+        throw std::invalid_argument("PhysicsWorld::step: dt must be a positive number of seconds (the engine "
+                                    "steps 0.02); got " + std::to_string(dt));
+    Impl& w = *impl_;
+    w.events.clear();
+    w.applyQueuedForces();
+    w.refreshBounds(true);  // awake bodies get theirs inside the step
+    w.rememberVelocities();
+    // No sub-stepping and no interpolation: one internal step of exactly dt, poses read back as simulated.
+    w.world.stepSimulation(dt, 0, dt);
+    w.gatherContacts();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
+
+}  // namespace engine

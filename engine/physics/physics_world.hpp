@@ -1,0 +1,176 @@
+// Rigid-body simulation, contact events and scene queries; the back-end behind Rigidbody and Collider.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math/quat.hpp"
+#include "engine/math/vec.hpp"
+
+namespace engine {
+
+// Checked handle to a body: 16-bit generation in the high half, 16-bit slot in the low half.
+// 0 never names a body. A destroyed body's id stays invalid forever: a slot whose generation would
+// wrap is retired instead of reused, so an old id can never name a newer body.
+using BodyId = uint32_t;
+inline constexpr BodyId kNoBody = 0;
+
+inline constexpr int kLayerCount = 32;
+inline constexpr uint32_t kAllLayers = ~0u;
+// Layers a sphere cast sees unless told otherwise: every layer but 2.
+inline constexpr uint32_t kDefaultCastLayers = ~(1u << 2);
+
+// One collider of a body. Sizes are metres, before the body's scale is applied.
+struct ShapeDesc {
+    enum Kind { Box, Sphere, Capsule };
+    Kind kind = Box;
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
+    float radius = 0.5f;                 // Sphere, Capsule
+    float height = 2.0f;                 // Capsule: total height along local Y, caps included
+    Vec3 center{};                       // offset from the body origin, body space
+
+    static ShapeDesc box(Vec3 halfExtents, Vec3 center = {});
+    static ShapeDesc sphere(float radius, Vec3 center = {});
+    static ShapeDesc capsule(float radius, float height, Vec3 center = {});
+};
+
+// Motion type follows from mass and kinematic: kinematic -> moved only by setPose; mass > 0 ->
+// dynamic; mass 0 -> static. The centre of mass is the body origin.
+struct BodyDesc {
+    std::vector<ShapeDesc> shapes;  // at least one; several make a compound
+    float mass = 0;                 // kilograms; 0 = static (or kinematic)
+    bool kinematic = false;
+    bool isTrigger = false;         // overlaps are reported, nothing is pushed
+    bool useGravity = true;
+    int layer = 0;                  // 0..31
+    uint64_t userData = 0;          // handed back in events and hits
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};            // scales every shape: boxes per axis, spheres by the largest
+                                    // axis, capsules' radius by max(x, z) and height by y
+};
+
+struct BodyPose {
+    Vec3 position;
+    Quat rotation;
+};
+
+enum class ForceMode {
+    Force,           // newtons, spread over the next step: dv = F / m * step
+    Impulse,         // newton-seconds: dv = J / m
+    VelocityChange,  // metres per second, mass ignored
+    Acceleration,    // metres per second squared over the next step, mass ignored
+};
+
+// Contact state changes found by the latest step.
+// Collision events: a and b in the order the back-end paired them; normal points from b toward a;
+// relativeVelocity is a's velocity minus b's, taken before the step for dynamic bodies.
+// Trigger events: a is the trigger volume (the lower id when both are), b the other collider.
+// Two triggers overlapping do raise trigger events. Exits are not raised for a pair whose body was
+// destroyed or disabled: such pairs end silently. Exit events carry no point or normal.
+struct ContactEvent {
+    enum Type { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
+    Type type = CollisionEnter;
+    BodyId a = kNoBody, b = kNoBody;
+    uint64_t userA = 0, userB = 0;
+    Vec3 point;             // world space, metres
+    Vec3 normal;            // unit, world space
+    Vec3 relativeVelocity;  // metres per second
+};
+
+struct RayHit {
+    BodyId body = kNoBody;
+    uint64_t userData = 0;
+    Vec3 point;      // world space
+    Vec3 normal;     // surface normal at the hit, unit
+    float distance;  // metres from the origin (for a sphere cast: how far its centre travelled)
+};
+
+// One simulation space. Ids from one world mean nothing to another. Not thread-safe.
+// Calls taking an id throw std::invalid_argument for an id that is 0, stale or from nowhere;
+// destroyBody is the exception and ignores such ids, so destroying twice is harmless.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    BodyId createBody(const BodyDesc& desc);
+    void destroyBody(BodyId id);
+    bool isValid(BodyId id) const;
+    size_t bodyCount() const;
+    // Visits every live body (enabled or not), in slot order. Do not create or destroy inside fn.
+    void forEachBody(const std::function<void(BodyId)>& fn) const;
+
+    // Teleports dynamic and static bodies; a kinematic body is swept there during the next step,
+    // so it pushes what lies in its way and reports the velocity it moved at.
+    void setPose(BodyId id, Vec3 position, const Quat& rotation);
+    BodyPose getPose(BodyId id) const;
+    // The following rebuild the body in the simulation: call them on change, not every frame.
+    void setScale(BodyId id, Vec3 scale);
+    void setLayer(BodyId id, int layer);
+    void setMass(BodyId id, float kilograms);
+    void setKinematic(BodyId id, bool kinematic);
+    void setTrigger(BodyId id, bool isTrigger);
+    // A disabled body leaves the simulation and every query until enabled again.
+    void setEnabled(BodyId id, bool enabled);
+
+    Vec3 scale(BodyId id) const;
+    int layer(BodyId id) const;
+    float mass(BodyId id) const;
+    bool isKinematic(BodyId id) const;
+    bool isTrigger(BodyId id) const;
+    bool isEnabled(BodyId id) const;
+    bool isDynamic(BodyId id) const;  // mass > 0 and not kinematic
+    const std::vector<ShapeDesc>& shapes(BodyId id) const;  // as given, before scale
+    uint64_t userData(BodyId id) const;
+    void setUserData(BodyId id, uint64_t userData);
+
+    // Velocities are world space: metres per second and radians per second. Setting them only
+    // affects dynamic bodies; a kinematic body's velocity comes from its last move.
+    Vec3 velocity(BodyId id) const;
+    void setVelocity(BodyId id, Vec3 metresPerSecond);
+    Vec3 angularVelocity(BodyId id) const;
+    void setAngularVelocity(BodyId id, Vec3 radiansPerSecond);
+    bool usesGravity(BodyId id) const;
+    void setUseGravity(BodyId id, bool useGravity);
+    // Queued and applied at the start of the next step; ignored by bodies that are not dynamic.
+    void addForce(BodyId id, Vec3 amount, ForceMode mode = ForceMode::Force);
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 metresPerSecondSquared);
+
+    // By default every layer collides with every layer. Also filters contact events.
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+
+    // Advances exactly one step of dt seconds (dt > 0). Events from the previous step are dropped.
+    void step(float dt);
+    const std::vector<ContactEvent>& events() const;
+
+    // Queries see enabled bodies on layers in layerMask (bit i = layer i). A zero direction or a
+    // non-positive distance finds nothing. Trigger volumes are skipped unless hitTriggers.
+    std::optional<RayHit> rayCast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                  bool hitTriggers = false) const;
+    // Nearest hit per body, nearest body first.
+    std::vector<RayHit> rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                   bool hitTriggers = false) const;
+    // Sweeps a sphere; bodies that already overlap it at the origin are not reported.
+    std::optional<RayHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                     uint32_t layerMask = kDefaultCastLayers,
+                                     bool hitTriggers = false) const;
+    // Bodies overlapping the sphere, each once, in no particular order.
+    std::vector<BodyId> overlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                      bool hitTriggers = false) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

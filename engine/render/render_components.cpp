@@ -1,0 +1,69 @@
+// Camera projection and picking, and the reflected fields of render components.
+#include "engine/render/render_components.hpp"
+
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+
+namespace engine {
+
+Camera* Camera::main() {
+    World& w = World::current();
+    Camera* any = nullptr;
+    for (GameObject* g : w.findObjectsWithTag("MainCamera"))
+        if (auto* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    if (!any) any = w.findObjectOfType<Camera>();
+    return any;
+}
+
+float Camera::aspect() const {
+    auto& in = world().input();
+    return in.screenHeight() > 0 ? static_cast<float>(in.screenWidth()) / static_cast<float>(in.screenHeight()) : 1.0f;
+}
+
+Mat4 Camera::viewMatrix() const {
+    Transform& t = transform();
+    return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
+}
+
+Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+
+Ray Camera::screenPointToRay(Vec2 s) const {
+    auto& in = world().input();
+    float w = static_cast<float>(std::max(in.screenWidth(), 1)), h = static_cast<float>(std::max(in.screenHeight(), 1));
+    float tanHalf = std::tan(fieldOfView * 3.14159265f / 360.0f);
+    Vec3 camDir{(2 * s.x / w - 1) * tanHalf * aspect(), (2 * s.y / h - 1) * tanHalf, 1};
+    Quat r = transform().rotation();
+    Ray ray;
+    ray.origin = transform().position() + r * (camDir * nearClipPlane);
+    ray.direction = (r * camDir).normalized();
+    return ray;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 p) const {
+    auto& in = world().input();
+    float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+    Vec3 c = transform().rotation().inverse() * (p - transform().position());
+    float tanHalf = std::tan(fieldOfView * 3.14159265f / 360.0f);
+    if (std::fabs(c.z) < 1e-6f) return {w / 2, h / 2, c.z};
+    float nx = c.x / (c.z * tanHalf * aspect());
+    float ny = c.y / (c.z * tanHalf);
+    return {(nx + 1) / 2 * w, (ny + 1) / 2 * h, c.z};
+}
+
+void Camera::reflect(Reflector& r) {
+    r.field("fieldOfView", fieldOfView);
+    r.field("nearClipPlane", nearClipPlane);
+    r.field("farClipPlane", farClipPlane);
+}
+
+void MeshRenderer::reflect(Reflector& r) { r.field("color", material.color); }
+
+void Light::reflect(Reflector& r) {
+    r.field("intensity", intensity);
+    r.field("shadows", shadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Scene components the renderer reads: cameras, mesh renderers and lights.
+#pragma once
+
+#include "engine/core/component.hpp"
+#include "engine/math/mat4.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace engine {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit
+};
+
+class Camera : public Component {
+    BS_COMPONENT(Camera)
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.45f, 0.55f, 0.7f, 1};
+    int depth = 0;  // higher draws later
+
+    // The first enabled camera tagged "MainCamera", else the first enabled camera.
+    static Camera* main();
+
+    float aspect() const;
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    // Ray through a screen pixel (origin bottom-left); it starts on the near plane.
+    Ray screenPointToRay(Vec2 screen) const;
+    // Screen pixels, z = distance in front of the camera (negative behind).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    void reflect(Reflector& r) override;
+};
+
+class MeshRenderer : public Component {
+    BS_COMPONENT(MeshRenderer)
+public:
+    MeshRef mesh;
+    Material material;
+    bool castShadows = true;
+    void reflect(Reflector& r) override;
+};
+
+class Light : public Component {
+    BS_COMPONENT(Light)
+public:
+    enum class Type { Directional, Point };
+    Type type = Type::Directional;
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    float range = 10;  // point lights, metres
+    bool shadows = true;
+    void reflect(Reflector& r) override;
+};
+
+}  // namespace engine

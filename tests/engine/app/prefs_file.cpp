@@ -1,0 +1,312 @@
+// Preference store on disk: crash durability, damaged files, unusable paths, failed writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/app/log.hpp"
+#include "engine/app/prefs.hpp"
+#include "tests/engine/app/temp_dir.hpp"
+
+namespace engine {
+namespace {
+
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
+
+class PrefFile : public ::testing::Test {
+protected:
+    void SetUp() override { log::setEcho(false); }
+    void TearDown() override { log::setEcho(true); }
+
+    std::unique_ptr<PrefStore> openClean() {
+        std::string warning = "unset";
+        auto store = PrefStore::open(path, &warning);
+        EXPECT_EQ(warning, "");
+        return store;
+    }
+
+    // Files in the folder whose names start with the store's name followed by ".damaged-".
+    std::vector<std::string> movedAside() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged-"))
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    TempDir dir;
+    std::string path = dir / "prefs.sqlite3";
+};
+
+// Runs `child` in a forked process and returns its wait status. The child must end the process
+// itself (_exit or a signal); gtest assertions do not work there.
+int inChild(const std::function<void()>& child) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        child();
+        _exit(100);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(PrefFile, ValuesSurviveCloseAndReopen) {
+    {
+        auto store = openClean();
+        EXPECT_EQ(store->path(), path);
+        store->setString("FIRSTTIME", "1");
+        store->setInt("SettingQuality", 5);
+        store->setFloat("HIGHSCOREFL", 125.4317f);
+    }
+    auto store = openClean();
+    EXPECT_EQ(store->getString("FIRSTTIME"), "1");
+    EXPECT_EQ(store->getInt("SettingQuality"), 5);
+    EXPECT_EQ(store->getFloat("HIGHSCOREFL"), 125.4317f);
+}
+
+TEST_F(PrefFile, ValueSurvivesAKillRightAfterTheSetReturns) {
+    int status = inChild([&] {
+        auto store = PrefStore::open(path, nullptr);
+        store->setString("HealtPotCount", "2");
+        store->setInt("SettingController", 1);
+        if (!store->setFloat("LASTSCOREFl", 61.5f)) _exit(1);
+        kill(getpid(), SIGKILL);  // no destructor, no checkpoint, no flush
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    auto store = openClean();
+    EXPECT_EQ(store->getString("HealtPotCount"), "2");
+    EXPECT_EQ(store->getInt("SettingController"), 1);
+    EXPECT_EQ(store->getFloat("LASTSCOREFl"), 61.5f);
+}
+
+TEST_F(PrefFile, MissingFoldersAreCreatedPrivate) {
+    path = dir / "data/bonesiege/prefs.sqlite3";
+    auto store = openClean();
+    ASSERT_TRUE(store->setInt("k", 1));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    struct stat info;
+    ASSERT_EQ(stat((dir / "data/bonesiege").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A valid store's bytes after writing a few keys, for the cases that damage one.
+std::string validStoreBytes(const std::string& scratch) {
+    {
+        auto store = PrefStore::open(scratch, nullptr);
+        for (int i = 0; i < 300; ++i)
+            store->setString("key" + std::to_string(i),
+                             std::string(100, static_cast<char>('a' + i % 26)));
+    }
+    return readFile(scratch);
+}
+
+struct Damage {
+    const char* name;
+    std::string (*bytes)(const std::string& scratch);
+};
+
+std::string textGarbage(const std::string&) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "this is not a database\n";
+    return text;
+}
+std::string binaryGarbage(const std::string&) {
+    std::mt19937 rng(7);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+std::string tinyFile(const std::string&) { return "xyz"; }
+std::string headerThenGarbage(const std::string& scratch) {
+    std::string bytes = validStoreBytes(scratch).substr(0, 100);
+    return bytes + std::string(8192 - 100, '\xff');
+}
+std::string brokenTablePage(const std::string& scratch) {
+    std::string bytes = validStoreBytes(scratch);
+    std::size_t page = 4096;  // page 2: the root of the one table
+    for (std::size_t i = page; i < 2 * page && i < bytes.size(); ++i) bytes[i] = '\xee';
+    return bytes;
+}
+// Header fields are big-endian 32-bit integers at fixed offsets.
+std::string withHeaderField(std::string bytes, std::size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+std::string otherProgramsDatabase(const std::string& scratch) {
+    return withHeaderField(validStoreBytes(scratch), 68, 0x12345678);  // application id
+}
+std::string newerFormat(const std::string& scratch) {
+    return withHeaderField(validStoreBytes(scratch), 60, 99);  // user version
+}
+
+class PrefDamagedFile : public PrefFile, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefDamagedFile, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    const std::string damaged = GetParam().bytes(dir / "scratch.sqlite3");
+    writeFile(path, damaged);
+    uint64_t cursor = log::endCursor();
+
+    std::string warning;
+    auto store = PrefStore::open(path, &warning);
+
+    std::vector<std::string> moved = movedAside();
+    ASSERT_EQ(moved.size(), 1u) << warning;
+    EXPECT_NE(warning.find("'" + path + "'"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("'" + moved[0] + "'"), std::string::npos) << warning;
+    EXPECT_EQ(readFile(moved[0]), damaged);
+    auto lines = log::linesSince(cursor);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[warn] " + warning);
+
+    EXPECT_EQ(store->path(), path);
+    EXPECT_TRUE(store->all().empty());
+    ASSERT_TRUE(store->setString("FIRSTTIME", "1"));
+    store.reset();
+    EXPECT_EQ(openClean()->getString("FIRSTTIME"), "1");
+    EXPECT_EQ(movedAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefDamage, PrefDamagedFile,
+                         ::testing::Values(Damage{"TextGarbage", textGarbage},
+                                           Damage{"BinaryGarbage", binaryGarbage},
+                                           Damage{"TinyFile", tinyFile},
+                                           Damage{"HeaderThenGarbage", headerThenGarbage},
+                                           Damage{"BrokenTablePage", brokenTablePage},
+                                           Damage{"OtherProgramsDatabase", otherProgramsDatabase},
+                                           Damage{"NewerFormat", newerFormat}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrefFile, EmptyFileIsSetUpInPlace) {
+    writeFile(path, "");
+    auto store = openClean();
+    EXPECT_TRUE(store->setInt("k", 2));
+    EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(PrefFile, SecondDamageInTheSameSecondKeepsBothCopies) {
+    writeFile(path, "first damaged file");
+    PrefStore::open(path, nullptr);
+    writeFile(path, "second damaged file");
+    PrefStore::open(path, nullptr);
+    std::vector<std::string> moved = movedAside();
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents{readFile(moved[0]), readFile(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+struct Unusable {
+    const char* name;
+    void (*prepare)(const TempDir& dir);
+    const char* path;  // inside the temp folder
+};
+
+class PrefUnusablePath : public PrefFile, public ::testing::WithParamInterface<Unusable> {};
+
+TEST_P(PrefUnusablePath, FallsBackToMemoryAndTouchesNothing) {
+    GetParam().prepare(dir);
+    path = dir / GetParam().path;
+    std::string warning;
+    auto store = PrefStore::open(path, &warning);
+    EXPECT_NE(warning.find(path), std::string::npos) << warning;
+    EXPECT_NE(warning.find("in memory only"), std::string::npos) << warning;
+    EXPECT_EQ(store->path(), "");
+    EXPECT_TRUE(store->setInt("k", 4));
+    EXPECT_EQ(store->getInt("k"), 4);
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_EQ(readFile(dir / "blocker"), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefUnusable, PrefUnusablePath,
+    ::testing::Values(
+        Unusable{"PathIsAFolder",
+                 [](const TempDir& d) {
+                     std::filesystem::create_directory(d / "prefs.sqlite3");
+                     writeFile(d / "blocker", "keep me");
+                 },
+                 "prefs.sqlite3"},
+        Unusable{"ParentIsAFile", [](const TempDir& d) { writeFile(d / "blocker", "keep me"); },
+                 "blocker/prefs.sqlite3"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrefFile, FailedWriteReturnsFalseLogsAndKeepsTheOldValue) {
+    // A file-size limit makes every write past the first byte fail, as a full disk does; it
+    // works for root too, unlike a read-only file. The child process carries the limit.
+    int status = inChild([&] {
+        auto store = PrefStore::open(path, nullptr);
+        if (!store->setString("HIGHSCORE", "1:00.000")) _exit(1);
+        signal(SIGXFSZ, SIG_IGN);  // get EFBIG from write() instead of dying
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tiny = original;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        uint64_t cursor = log::endCursor();
+        if (store->setString("HIGHSCORE", "2:00.000")) _exit(2);
+        setrlimit(RLIMIT_FSIZE, &original);
+        auto lines = log::linesSince(cursor);
+        if (lines.size() != 1 || !lines[0].starts_with("[error] could not save preference "
+                                                       "'HIGHSCORE'"))
+            _exit(3);
+        if (store->getString("HIGHSCORE") != "1:00.000") _exit(4);
+        if (!store->setString("LASTSCORE", "0:30.000")) _exit(5);  // recovers once space is back
+        _exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto store = openClean();
+    EXPECT_EQ(store->getString("HIGHSCORE"), "1:00.000");
+    EXPECT_EQ(store->getString("LASTSCORE"), "0:30.000");
+}
+
+struct PathCase {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+};
+
+class PrefDefaultPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PrefDefaultPath, FollowsTheXdgRules) {
+    EXPECT_EQ(PrefStore::defaultPathFrom(GetParam().xdg, GetParam().home), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefPaths, PrefDefaultPath,
+    ::testing::Values(
+        PathCase{"/data", "/home/u", "/data/bonesiege/prefs.sqlite3"},
+        PathCase{nullptr, "/home/u", "/home/u/.local/share/bonesiege/prefs.sqlite3"},
+        PathCase{"", "/home/u", "/home/u/.local/share/bonesiege/prefs.sqlite3"},
+        PathCase{"relative/data", "/home/u", "/home/u/.local/share/bonesiege/prefs.sqlite3"},
+        PathCase{nullptr, nullptr, "bonesiege/prefs.sqlite3"},
+        PathCase{"/data", nullptr, "/data/bonesiege/prefs.sqlite3"}));
+
+TEST(PrefDefaultPathEnv, ReadsXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(PrefStore::defaultPath(), "/somewhere/data/bonesiege/prefs.sqlite3");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace engine
