@@ -12,9 +12,4 @@ void QualitySettings::setTargetFrameRate(int framesPerSecond) {
     targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : -1;
 }
 
-QualitySettings& qualitySettings() {
-    static QualitySettings settings;
-    return settings;
-}
-
 }  // namespace engine

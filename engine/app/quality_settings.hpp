@@ -1,4 +1,4 @@
-// Graphics quality level and the requested frame rate, read by the renderer each frame.
+// Graphics quality level and the requested frame rate; the world's services own one.
 #pragma once
 
 namespace engine {
@@ -22,8 +22,5 @@ private:
     int level_ = kDefaultLevel;
     int targetFrameRate_ = -1;
 };
-
-// The process-wide settings the renderer and the main loop read.
-QualitySettings& qualitySettings();
 
 }  // namespace engine

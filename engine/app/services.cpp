@@ -17,7 +17,6 @@ void Services::setPrefs(std::unique_ptr<PrefStore> store) {
     if (store) prefs_ = std::move(store);
 }
 
-void Services::setQualityLevel(int level) { quality_ = std::clamp(level, 0, 5); }
 
 bool Services::openUrl(const std::string& url) {
     if (urlHandler_) return urlHandler_(url);

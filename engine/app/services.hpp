@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/quality_settings.hpp"
 #include "engine/app/system_info.hpp"
 
 namespace engine {
@@ -21,8 +22,10 @@ public:
     void setPrefs(std::unique_ptr<PrefStore> store);
 
     // Engine graphics quality level, 0..5 (the game uses 1 low, 2 medium, 5 high).
-    int qualityLevel() const { return quality_; }
-    void setQualityLevel(int level);
+    int qualityLevel() const { return quality_.level(); }
+    void setQualityLevel(int level) { quality_.setLevel(level); }
+    // Quality level and the requested frame rate.
+    QualitySettings& quality() { return quality_; }
 
     SystemLanguage systemLanguage() const { return language_; }
     void setSystemLanguage(SystemLanguage l) { language_ = l; }
@@ -33,7 +36,7 @@ public:
 
 private:
     std::unique_ptr<PrefStore> prefs_;
-    int quality_ = 2;
+    QualitySettings quality_;
     SystemLanguage language_ = SystemLanguage::English;
     std::function<bool(const std::string&)> urlHandler_;
 };

@@ -110,8 +110,10 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     bool isValid(BodyId id) const;
-    BodyRecord& checked(BodyId id, const char* caller);
-    const BodyRecord& checked(BodyId id, const char* caller) const;
+    // Throws std::invalid_argument naming the caller when id is not a live body.
+    uint32_t checkedSlot(BodyId id, const char* caller) const;
+    BodyRecord& checked(BodyId id, const char* caller) { return records[checkedSlot(id, caller)]; }
+    const BodyRecord& checked(BodyId id, const char* caller) const { return records[checkedSlot(id, caller)]; }
     BodyId idOf(const btCollisionObject& o) const {
         const auto slot = static_cast<uint32_t>(slotOf(o));
         return makeId(slot, records[slot].generation);

@@ -32,6 +32,38 @@ ManifoldContact summarise(const btPersistentManifold& m) {
     return c;
 }
 
+// Dynamic bodies have already bounced off each other inside the step, so what hit is the velocity
+// from before it; a kinematic body's velocity is the move it made during the step.
+Vec3 impactVelocity(const BodyRecord& r) {
+    return r.dynamic() ? r.velocityBeforeStep : fromBt(r.body->getLinearVelocity());
+}
+
+ContactEvent enterEvent(const PhysicsWorld::Impl& w, ContactEvent::Type type, BodyId a, BodyId b,
+                        const btManifoldPoint& cp, const btVector3& normal) {
+    const BodyRecord& ra = w.records[a & (kMaxSlots - 1)];
+    const BodyRecord& rb = w.records[b & (kMaxSlots - 1)];
+    ContactEvent e;
+    e.type = type;
+    e.a = a;
+    e.b = b;
+    e.userA = ra.userData;
+    e.userB = rb.userData;
+    e.point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
+    e.normal = fromBt(normal);
+    e.relativeVelocity = impactVelocity(ra) - impactVelocity(rb);
+    return e;
+}
+
+ContactEvent exitEvent(const PhysicsWorld::Impl& w, const TrackedPair& p) {
+    ContactEvent e;
+    e.type = p.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
+    e.a = p.a;
+    e.b = p.b;
+    e.userA = w.records[p.a & (kMaxSlots - 1)].userData;
+    e.userB = w.records[p.b & (kMaxSlots - 1)].userData;
+    return e;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::gatherContacts() {
@@ -42,17 +74,17 @@ void PhysicsWorld::Impl::gatherContacts() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0) continue;
-        const btCollisionObject* o0 = m.getBody0();
-        const btCollisionObject* o1 = m.getBody1();
-        if (isStaticBody(*o0) && isStaticBody(*o1)) continue;
-        const bool trigger = isTriggerBody(*o0) || isTriggerBody(*o1);
-        if (!trigger && !isDynamicBody(*o0) && !isDynamicBody(*o1)) continue;
+        const btCollisionObject& o0 = *m.getBody0();
+        const btCollisionObject& o1 = *m.getBody1();
+        if (isStaticBody(o0) && isStaticBody(o1)) continue;
+        const bool trigger = isTriggerBody(o0) || isTriggerBody(o1);
+        if (!trigger && !isDynamicBody(o0) && !isDynamicBody(o1)) continue;
 
         const ManifoldContact contact = summarise(m);
         const bool touches = contact.distance <= 0 || (!trigger && contact.pushed);
         if (!touches && contact.distance > kKeepTouchingDistance) continue;
 
-        BodyId a = idOf(*o0), b = idOf(*o1);
+        BodyId a = idOf(o0), b = idOf(o1);
         const PairKind kind = trigger ? PairKind::Trigger : PairKind::Collision;
         // Same kind of pair as before: a body can turn into a trigger mid-contact.
         const TrackedPair* before = touching.find(PairSet::pairKey(a, b));
@@ -62,31 +94,14 @@ void PhysicsWorld::Impl::gatherContacts() {
         const btManifoldPoint& cp = m.getContactPoint(contact.deepest);
         btVector3 normal = cp.m_normalWorldOnB;  // points from body1 toward body0
         // A trigger event names the trigger first; two triggers go lower id first.
-        const bool swap = trigger && (isTriggerBody(*o0) == isTriggerBody(*o1) ? b < a : isTriggerBody(*o1));
-        if (swap) {
+        if (trigger && (isTriggerBody(o0) == isTriggerBody(o1) ? b < a : isTriggerBody(o1))) {
             std::swap(a, b);
             normal = -normal;
         }
         if (!touchingNow.insert(a, b, kind)) continue;  // a compound's other manifolds
         if (wasTouching) continue;
-
-        const BodyRecord& ra = records[a & (kMaxSlots - 1)];
-        const BodyRecord& rb = records[b & (kMaxSlots - 1)];
-        // Dynamic bodies have already bounced off each other inside the step; what hit is the
-        // velocity from before it. A kinematic body's velocity is the move it made during the step.
-        auto velocityOf = [](const BodyRecord& r) {
-            return r.dynamic() ? r.velocityBeforeStep : fromBt(r.body->getLinearVelocity());
-        };
-        ContactEvent e;
-        e.type = trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter;
-        e.a = a;
-        e.b = b;
-        e.userA = ra.userData;
-        e.userB = rb.userData;
-        e.point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
-        e.normal = fromBt(normal);
-        e.relativeVelocity = velocityOf(ra) - velocityOf(rb);
-        events.push_back(e);
+        events.push_back(enterEvent(*this, trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter,
+                                    a, b, cp, normal));
     }
 
     touching.forEach([this](const TrackedPair& p) {
@@ -94,13 +109,7 @@ void PhysicsWorld::Impl::gatherContacts() {
         if (now != nullptr && now->kind == p.kind) return;
         // A body destroyed or disabled while touching ends its pairs without an event.
         if (!inSimulation(p.a) || !inSimulation(p.b)) return;
-        ContactEvent e;
-        e.type = p.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
-        e.a = p.a;
-        e.b = p.b;
-        e.userA = records[p.a & (kMaxSlots - 1)].userData;
-        e.userB = records[p.b & (kMaxSlots - 1)].userData;
-        events.push_back(e);
+        events.push_back(exitEvent(*this, p));
     });
     std::swap(touching, touchingNow);
 }

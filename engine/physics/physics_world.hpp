@@ -65,7 +65,9 @@ enum class ForceMode {
     Acceleration,    // metres per second squared over the next step, mass ignored
 };
 
-// Contact state changes found by the latest step.
+// Contact state changes found by the latest step. Collision events need two solid colliders and at
+// least one dynamic body; trigger events need a trigger volume and at least one body that is not
+// static (a static volume over static scenery stays quiet).
 // Collision events: a and b in the order the back-end paired them; normal points from b toward a;
 // relativeVelocity is a's velocity minus b's, taken before the step for dynamic bodies.
 // Trigger events: a is the trigger volume (the lower id when both are), b the other collider.
@@ -86,7 +88,7 @@ struct RayHit {
     uint64_t userData = 0;
     Vec3 point;      // world space
     Vec3 normal;     // surface normal at the hit, unit
-    float distance;  // metres from the origin (for a sphere cast: how far its centre travelled)
+    float distance = 0;  // metres from the origin (for a sphere cast: how far its centre travelled)
 };
 
 // One simulation space. Ids from one world mean nothing to another. Not thread-safe.
@@ -106,8 +108,10 @@ public:
     // Visits every live body (enabled or not), in slot order. Do not create or destroy inside fn.
     void forEachBody(const std::function<void(BodyId)>& fn) const;
 
-    // Teleports dynamic and static bodies; a kinematic body is swept there during the next step,
-    // so it pushes what lies in its way and reports the velocity it moved at.
+    // Teleports dynamic and static bodies (keeping their velocity); a kinematic body is swept there
+    // during the next step, so it pushes what lies in its way and reports the velocity it moved at.
+    // Queries see the new pose at once. Moving a static body does not wake bodies asleep on it.
+    // Poses read back are the simulated ones, without interpolation.
     void setPose(BodyId id, Vec3 position, const Quat& rotation);
     BodyPose getPose(BodyId id) const;
     // The following rebuild the body in the simulation: call them on change, not every frame.
@@ -159,15 +163,16 @@ public:
     // Nearest hit per body, nearest body first.
     std::vector<RayHit> rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                    bool hitTriggers = false) const;
-    // Sweeps a sphere; bodies that already overlap it at the origin are not reported.
+    // Sweeps a sphere (radius > 0 metres, else std::invalid_argument); bodies that already overlap
+    // it at the origin are not reported.
     std::optional<RayHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                                      uint32_t layerMask = kDefaultCastLayers,
                                      bool hitTriggers = false) const;
-    // Bodies overlapping the sphere, each once, in no particular order.
+    // Bodies overlapping the sphere (radius > 0 metres), each once, in no particular order.
     std::vector<BodyId> overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                       bool hitTriggers = false) const;
 
-    struct Impl;
+    struct Impl;  // the Bullet side, in bullet_world.hpp; named here only for the back-end's own files
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -1,6 +1,7 @@
 // Static time facade over the current world.
 #include "engine/time/time.hpp"
 
+#include "engine/app/services.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -26,7 +27,8 @@ uint64_t Time::frameCount() {
     World* w = World::currentOrNull();
     return w ? w->timeState().frameCount : 0;
 }
-int Time::targetFrameRate() { return state().targetFrameRate; }
-void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
+// The request lives with the quality settings, which the window's frame pacing reads.
+int Time::targetFrameRate() { return World::current().services().quality().targetFrameRate(); }
+void Time::setTargetFrameRate(int fps) { World::current().services().quality().setTargetFrameRate(fps); }
 
 }  // namespace engine

@@ -17,7 +17,6 @@ struct TimeState {
     bool inFixedStep = false;
     double fixedAccumulator = 0;
     uint64_t fixedStepCount = 0;
-    int targetFrameRate = -1;  // a request; headless runs ignore it
 };
 
 // Static view of the current world's time, for component code.
