@@ -1,6 +1,7 @@
 // Builds a world with null back-ends and runs the script, the bot or a number of frames.
 #include "app/headless.hpp"
 
+#include <exception>
 #include <fstream>
 #include <iostream>
 
@@ -63,7 +64,13 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         return true;
     });
 
-    game::registerGame(world);
+    // A broken data file stops the start here, with the message that names it.
+    try {
+        game::registerGame(world);
+    } catch (const std::exception& e) {
+        err << "bonesiege: " << e.what() << "\n";
+        return engine::automation::kExitBadInput;
+    }
     world.scenes().loadSceneNow(game::kFirstScene);
 
     engine::automation::ScriptRunner runner(world, input, o.dt, out, err);

@@ -35,12 +35,25 @@ World::World() {
 }
 
 World::~World() {
+    gCurrent = this;
     routines_.clear();
-    // Tear down children before parents so that no transform outlives its parent.
-    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
-        if (!*it) continue;
-        for (auto& c : (*it)->components_) c->destroyed_ = true;
+    // Every component hears its teardown, newest first, as when a scene is unloaded; static
+    // registrations thus never outlive the world. What the hooks queue is not run any more.
+    for (size_t i = objects_.size(); i-- > 0;) {
+        GameObject* o = objects_[i].get();
+        if (!o) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->destroyed_) continue;
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+            c->destroyed_ = true;
+        }
     }
+    routines_.clear();
     for (auto& o : objects_)
         if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
     objects_.clear();
