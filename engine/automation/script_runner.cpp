@@ -107,6 +107,14 @@ nlohmann::json typedPref(const PrefStore::Entry& e) {
     return nullptr;
 }
 
+// Paths and targets may be quoted to hold spaces ("Main Camera/Video"); the quotes are not part of the name.
+std::string unquote(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != '"') out += c;
+    return out;
+}
+
 nlohmann::json pickField(const nlohmann::json& fields, const std::string& field, const std::string& target) {
     if (!fields.contains(field)) throw BadLine("'" + target + "': no public field '" + field + "'");
     return fields.at(field);
@@ -319,6 +327,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             frame();
         } else if (cmd == "click") {
             needArgs(w, 1, "click PATH");
+            w[1] = unquote(w[1]);
             GameObject* obj = findPath(world_, w[1]);
             if (!obj) throw BadLine("click: no active object at path '" + w[1] + "'");
             auto* rt = obj->getComponent<RectTransform>();
@@ -354,12 +363,12 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             world_.services().setSystemLanguage(*l);
         } else if (cmd == "get") {
             needArgs(w, 1, "get TARGET");
-            out_ << resolve(w[1]).dump() << "\n";
+            out_ << resolve(unquote(w[1])).dump() << "\n";
         } else if (cmd == "expect") {
             if (w.size() < 4) throw BadLine("usage: expect TARGET OP VALUE");
             std::string valueText = w[3];
             for (size_t i = 4; i < w.size(); ++i) valueText += " " + w[i];
-            nlohmann::json seen = resolve(w[1]);
+            nlohmann::json seen = resolve(unquote(w[1]));
             nlohmann::json expected = parseValue(valueText);
             if (!compare(seen, w[2], expected)) {
                 err_ << where(lineNo) << "expect failed: " << w[1] << " " << w[2] << " " << expected.dump()
@@ -368,7 +377,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             }
         } else if (cmd == "call") {
             if (w.size() < 2) throw BadLine("usage: call TARGET [ARGS]");
-            std::string target = w[1], path;
+            std::string target = unquote(w[1]), path;
             if (auto colon = target.find(':'); colon != std::string::npos) {
                 path = target.substr(0, colon);
                 target = target.substr(colon + 1);

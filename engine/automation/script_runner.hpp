@@ -60,7 +60,7 @@ private:
 bool compare(const nlohmann::json& seen, const std::string& op, const nlohmann::json& expected);
 // Parses a script value: JSON where it parses as JSON, else the text as a string.
 nlohmann::json parseValue(const std::string& text);
-// Splits a line into words; double quotes group words and are removed.
+// Splits a line into words; double quotes group words and stay on the word (a quoted value is a string).
 std::vector<std::string> splitWords(const std::string& line, std::string& error);
 
 }  // namespace automation

@@ -11,6 +11,9 @@ namespace engine {
 struct PhysicsSystem::Body {
     Handle<GameObject> obj;
     BodyId id = kNoBody;
+    // Trigger colliders of an object that also has solid ones: a second body, a trigger volume that
+    // follows the first, so that each collider stays solid or trigger as it was made.
+    BodyId triggerId = kNoBody;
     bool dirty = true;
     bool dynamic = false;
     uint64_t syncedVersion = ~0ull;
@@ -47,6 +50,7 @@ void PhysicsSystem::removeObject(GameObject& obj) {
     auto it = bodies_.find(key);
     if (it == bodies_.end()) return;
     backend_->destroyBody(it->second->id);
+    backend_->destroyBody(it->second->triggerId);
     bodies_.erase(it);
     std::erase(order_, key);
 }
@@ -77,16 +81,20 @@ void PhysicsSystem::rebuild(Body& b) {
         backend_->destroyBody(b.id);
         b.id = kNoBody;
     }
+    backend_->destroyBody(b.triggerId);
+    b.triggerId = kNoBody;
     if (!obj) return;
     BodyDesc d;
-    bool allTriggers = true;
+    std::vector<ShapeDesc> triggerShapes;
     for (Collider* c : obj->getComponents<Collider>()) {
         if (!c->isActiveAndEnabled()) continue;
-        addShape(c, d.shapes);
-        allTriggers = allTriggers && c->isTrigger;
+        addShape(c, c->isTrigger ? triggerShapes : d.shapes);
     }
     Rigidbody* rb = rigidbodyOf(*obj);
     b.dynamic = rb && !rb->isKinematic;
+    // Only triggers: the body itself is the trigger volume.
+    const bool allTriggers = d.shapes.empty();
+    if (allTriggers) d.shapes = std::move(triggerShapes);
     if (d.shapes.empty()) return;  // a rigid body without colliders moves without the simulation
     d.isTrigger = allTriggers;
     d.layer = obj->layer;
@@ -104,7 +112,25 @@ void PhysicsSystem::rebuild(Body& b) {
         backend_->setVelocity(b.id, rb->velocity_);
         backend_->setAngularVelocity(b.id, rb->freezeRotation ? Vec3{} : rb->angular_);
     }
+    if (!triggerShapes.empty()) {
+        BodyDesc t;
+        t.shapes = std::move(triggerShapes);
+        t.isTrigger = true;
+        // Kinematic when the object moves as a body, so it also meets static objects' colliders.
+        t.kinematic = rb != nullptr;
+        t.useGravity = false;
+        t.layer = d.layer;
+        t.userData = d.userData;
+        t.position = d.position;
+        t.rotation = d.rotation;
+        t.scale = d.scale;
+        b.triggerId = backend_->createBody(t);
+    }
     b.syncedVersion = obj->transform().version();
+}
+
+void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
+    if (b.triggerId != kNoBody) backend_->setPose(b.triggerId, position, rotation);
 }
 
 void PhysicsSystem::syncBodies() {
@@ -113,6 +139,7 @@ void PhysicsSystem::syncBodies() {
         GameObject* obj = b.obj.get();
         if (!obj) {
             backend_->destroyBody(b.id);
+            backend_->destroyBody(b.triggerId);
             bodies_.erase(*it);
             it = order_.erase(it);
             continue;
@@ -122,11 +149,19 @@ void PhysicsSystem::syncBodies() {
         bool active = obj->activeInHierarchy();
         if (b.id != kNoBody) {
             if (backend_->isEnabled(b.id) != active) backend_->setEnabled(b.id, active);
+            if (b.triggerId != kNoBody && backend_->isEnabled(b.triggerId) != active)
+                backend_->setEnabled(b.triggerId, active);
             if (!active) continue;
-            if (backend_->layer(b.id) != obj->layer) backend_->setLayer(b.id, obj->layer);
+            if (backend_->layer(b.id) != obj->layer) {
+                backend_->setLayer(b.id, obj->layer);
+                if (b.triggerId != kNoBody) backend_->setLayer(b.triggerId, obj->layer);
+            }
             uint64_t v = obj->transform().version();
             if (v != b.syncedVersion) {
-                backend_->setPose(b.id, obj->transform().position(), obj->transform().rotation());
+                const Vec3 p = obj->transform().position();
+                const Quat q = obj->transform().rotation();
+                backend_->setPose(b.id, p, q);
+                followPose(b, p, q);
                 b.syncedVersion = v;
             }
         }
@@ -165,9 +200,11 @@ void PhysicsSystem::step(float dt) {
         BodyPose pose = backend_->getPose(b.id);
         obj->transform().setPosition(pose.position);
         if (!(rb && rb->freezeRotation)) obj->transform().setRotation(pose.rotation);
+        followPose(b, obj->transform().position(), obj->transform().rotation());
         b.syncedVersion = obj->transform().version();
     }
     for (const ContactEvent& e : backend_->events()) {
+        if (e.userA == e.userB) continue;  // an object's own trigger volume touching its solid body
         GameObject* a = objectOf(e.userA);
         GameObject* b = objectOf(e.userB);
         if (!a || !b) continue;
@@ -261,7 +298,7 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
     std::vector<Collider*> out;
     for (BodyId id : backend_->overlapSphere(center, radius, mask, true))
         if (GameObject* o = objectOf(backend_->userData(id)))
-            if (Collider* c = firstCollider(o)) out.push_back(c);
+            if (Collider* c = firstCollider(o); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return out;
 }
 

@@ -66,6 +66,7 @@ public:
 private:
     struct Body;
     void rebuild(Body& b);
+    void followPose(Body& b, Vec3 position, const Quat& rotation);
     void syncBodies();
     GameObject* objectOf(uint64_t userData) const;
 

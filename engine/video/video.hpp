@@ -38,7 +38,10 @@ public:
 class VideoPlayer : public Component {
     BS_COMPONENT(VideoPlayer)
 public:
+    enum class RenderMode { CameraNearPlane, CameraFarPlane, RenderTexture };
     VideoClipRef clip;
+    RenderMode renderMode = RenderMode::CameraFarPlane;
+    Handle<Component> targetCamera;  // the camera whose plane shows the video
     bool playOnAwake = true;
     bool isLooping = false;
     // Raised once when a non-looping clip reaches its end.

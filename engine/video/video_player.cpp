@@ -37,6 +37,8 @@ void VideoPlayer::update() {
 }
 
 void VideoPlayer::reflect(Reflector& r) {
+    static constexpr const char* kModes[] = {"CameraNearPlane", "CameraFarPlane", "RenderTexture"};
+    r.enumField("renderMode", renderMode, kModes[static_cast<int>(renderMode)]);
     bool p = playing_;
     r.field("isPlaying", p);
     double t = time();

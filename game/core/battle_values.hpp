@@ -37,6 +37,10 @@ public:
     std::string mapTag = "Map";
     std::string bulletManagerTag = "BULLETMANAGER";
 
+    // A world torn down skips onDestroy; Instance must still never point at a dead component.
+    ~BattleValues() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void awake() override { Instance = this; }
     void onDestroy() override {
         if (Instance == this) Instance = nullptr;

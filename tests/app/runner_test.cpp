@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"UnknownCall", "call Nothing.Here\n", 2, "'Nothing.Here' is not an exposed operation", ""},
         ScriptCase{"BadOrientation", "orientation Sideways\n", 2, "unknown orientation 'Sideways'", ""},
         ScriptCase{"UnclosedQuote", "expect prefs.X == \"open\n", 2, "unclosed double quote", ""},
-        ScriptCase{"QuitEndsEarly", "quit\njump\n", 0, "", ""}),
+        ScriptCase{"QuitEndsEarly", "quit\njump\n", 0, "", ""},
+        ScriptCase{"QuotedPathWithASpace", "get \"Main Camera\":Camera.nearClipPlane\n", 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runner, BadFlagsExitWithTwoAndNameTheFlag) {

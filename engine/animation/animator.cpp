@@ -1,0 +1,211 @@
+// State changes, clip playback and event calls of the animator.
+#include "engine/animation/animator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/log.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/time/time.hpp"
+
+namespace engine {
+
+const AnimatorState* AnimatorController::state(std::string_view n) const {
+    for (const auto& s : states)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+void Animator::setTrigger(std::string_view name) {
+    if (!isTriggerSet(name)) triggers_.emplace_back(name);
+}
+
+void Animator::resetTrigger(std::string_view name) { std::erase(triggers_, std::string(name)); }
+
+bool Animator::isTriggerSet(std::string_view name) const {
+    return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
+}
+
+void Animator::addEventReceiver(std::string function, std::function<void()> receiver) {
+    receivers_[std::move(function)] = std::move(receiver);
+}
+
+void Animator::removeEventReceiver(std::string_view function) { receivers_.erase(std::string(function)); }
+
+bool Animator::play(std::string_view name, float timeSeconds) {
+    const AnimatorState* s = controller ? controller->state(name) : nullptr;
+    if (!s) {
+        log::warn("Animator on '" + gameObject().name + "': no state '" + std::string(name) +
+                  "' in its controller; add it to the controller's states");
+        return false;
+    }
+    active_ = controller;
+    enter(*s, std::max(0.0f, timeSeconds), timeSeconds <= 0);
+    return true;
+}
+
+void Animator::awake() {
+    if (!controller || controller->states.empty()) return;
+    const AnimatorState* s = controller->defaultState.empty() ? &controller->states.front()
+                                                              : controller->state(controller->defaultState);
+    if (!s) {
+        log::warn("Animator on '" + gameObject().name + "': default state '" + controller->defaultState +
+                  "' is not among the controller's states; the first state plays instead");
+        s = &controller->states.front();
+    }
+    active_ = controller;
+    enter(*s, 0, true);
+}
+
+void Animator::update() { advance(Time::deltaTime()); }
+
+void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
+    state_ = &s;
+    stateName_ = s.name;
+    time_ = time;
+    loops_ = 0;
+    eventCursor_ = fireStartEvents ? -1.0f : time;
+    ++entryCount_;
+    targets_.clear();
+    if (!s.clip) return;
+    for (const auto& track : s.clip->tracks) {
+        Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
+        if (!t)
+            log::warn("Animator on '" + gameObject().name + "': clip '" + s.clip->name + "' keys '" + track.path +
+                      "', which is not a child path of this object; rename the track or the child");
+        targets_.emplace_back(t ? &t->gameObject() : nullptr);
+    }
+}
+
+void Animator::consumeTrigger() {
+    if (triggers_.empty() || !controller) return;
+    for (const auto& tr : controller->transitions) {
+        if (!tr.from.empty() && tr.from != stateName_) continue;
+        if (!isTriggerSet(tr.trigger)) continue;
+        const AnimatorState* to = controller->state(tr.to);
+        if (!to) {
+            log::warn("Animator on '" + gameObject().name + "': transition on '" + tr.trigger + "' leads to '" +
+                      tr.to + "', which is not among the controller's states");
+            continue;
+        }
+        resetTrigger(tr.trigger);
+        enter(*to, 0, true);
+        return;
+    }
+}
+
+void Animator::advance(float deltaSeconds) {
+    if (controller != active_) {
+        // A new controller: start over in its default state.
+        state_ = nullptr;
+        stateName_.clear();
+        targets_.clear();
+        active_ = nullptr;
+        awake();
+    }
+    consumeTrigger();
+    float step = std::max(0.0f, deltaSeconds * speed);
+    // Each pass either finishes the update or moves on to the state that follows an ended clip; the
+    // bound keeps a chain of zero-length states from spinning.
+    for (int pass = 0; pass < 8 && state_ && state_->clip; ++pass) {
+        AnimationClipRef clip = state_->clip;  // kept alive while events run
+        float newTime = time_ + step * state_->speed;
+        if (clip->loop || newTime < clip->length) {
+            float wrapped = newTime;
+            int cycles = 0;
+            if (clip->loop && clip->length > 0 && newTime >= clip->length) {
+                cycles = static_cast<int>(std::floor(newTime / clip->length));
+                wrapped = std::clamp(newTime - static_cast<float>(cycles) * clip->length, 0.0f,
+                                     std::nextafter(clip->length, 0.0f));
+            }
+            // The time stays within one cycle so precision does not wear away over a long idle;
+            // the events are still walked over the unwrapped interval.
+            time_ = wrapped;
+            loops_ += cycles;
+            applyPose(*clip, wrapped);
+            const uint64_t entry = entryCount_;
+            fireEvents(*clip, eventCursor_, newTime);
+            if (entryCount_ == entry) eventCursor_ = wrapped;
+            return;
+        }
+        time_ = clip->length;
+        applyPose(*clip, clip->length);
+        const uint64_t entry = entryCount_;
+        fireEvents(*clip, eventCursor_, clip->length);
+        if (entryCount_ != entry || state_->next.empty()) return;
+        const AnimatorState* next = active_->state(state_->next);
+        if (!next) {
+            log::warn("Animator on '" + gameObject().name + "': state '" + stateName_ + "' is followed by '" +
+                      state_->next + "', which is not among the controller's states");
+            return;
+        }
+        float state0Speed = state_->speed;
+        float overflow = state0Speed > 0 ? (newTime - clip->length) / state0Speed : 0;
+        enter(*next, 0, true);
+        step = overflow;
+    }
+}
+
+void Animator::applyPose(const AnimationClip& clip, float t) {
+    for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
+        GameObject* target = targets_[i].get();
+        if (!target) continue;
+        const TransformTrack& track = clip.tracks[i];
+        Transform& tr = target->transform();
+        switch (track.property) {
+            case TrackProperty::Position:
+                if (!track.keys.empty()) tr.setLocalPosition(sampleKeys(track.keys, t));
+                break;
+            case TrackProperty::EulerAngles:
+                if (!track.keys.empty()) tr.setLocalEulerAngles(sampleKeys(track.keys, t));
+                break;
+            case TrackProperty::Rotation:
+                if (!track.rotationKeys.empty()) tr.setLocalRotation(sampleKeys(track.rotationKeys, t));
+                break;
+            case TrackProperty::Scale:
+                if (!track.keys.empty()) tr.setLocalScale(sampleKeys(track.keys, t));
+                break;
+        }
+    }
+}
+
+void Animator::fireEvents(const AnimationClip& clip, float from, float to) {
+    std::vector<const AnimationEvent*> due;
+    forEachEventInInterval(clip, from, to, [&](const AnimationEvent& e) { due.push_back(&e); });
+    eventCursor_ = to;
+    const uint64_t entry = entryCount_;
+    for (const AnimationEvent* e : due) {
+        callEvent(*e);
+        // An event that changed the state (a trigger consumed elsewhere, play()) ends this clip's run.
+        if (entryCount_ != entry) return;
+    }
+}
+
+void Animator::callEvent(const AnimationEvent& e) {
+    if (e.callback) {
+        e.callback();
+        return;
+    }
+    if (auto it = receivers_.find(e.function); it != receivers_.end() && it->second) {
+        auto receiver = it->second;  // the receiver may replace itself
+        receiver();
+        return;
+    }
+    if (std::find(warnedMissing_.begin(), warnedMissing_.end(), e.function) != warnedMissing_.end()) return;
+    warnedMissing_.push_back(e.function);
+    log::warn("Animator on '" + gameObject().name + "': event '" + e.function + "' at " + std::to_string(e.time) +
+              " s has no receiver; register one with addEventReceiver(\"" + e.function + "\", ...)");
+}
+
+void Animator::reflect(Reflector& r) {
+    std::string state = stateName_;
+    float t = time_;
+    r.field("state", state);
+    r.field("clipTime", t);
+    r.field("speed", speed);
+    std::vector<std::string> triggers = triggers_;
+    r.list("triggers", triggers);
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// The animator: states that play clips on an object's children, switched by named triggers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/animation/animation_clip.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+
+namespace engine {
+
+class GameObject;
+
+struct AnimatorState {
+    std::string name;
+    AnimationClipRef clip;
+    float speed = 1;  // multiplies the animator's speed
+    // Entered when a non-looping clip has played to its end; empty holds the clip's last pose.
+    std::string next;
+};
+
+// Leaves `from` ("" for any state) for `to` in the first update after `trigger` was set.
+struct AnimatorTransition {
+    std::string from;
+    std::string trigger;
+    std::string to;
+};
+
+struct AnimatorController {
+    std::string name;
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;  // first match wins
+    std::string defaultState;                     // empty: the first state
+
+    const AnimatorState* state(std::string_view name) const;
+};
+using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
+
+// Plays the controller's states on the object it sits on. Each update: a set trigger that some
+// transition from the current state uses is consumed and the state changes (one change per update);
+// then the state's time advances by the frame's game delta time x speed, the tracks are applied to
+// the objects they name, and the events whose time was reached are called in time order. A trigger
+// that no transition uses stays set until one does or resetTrigger clears it.
+class Animator : public Component {
+    BS_COMPONENT(Animator)
+public:
+    AnimatorControllerRef controller;
+    float speed = 1;
+
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    bool isTriggerSet(std::string_view name) const;
+
+    // Enters a state now, at `timeSeconds` into its clip; events before that time are not called.
+    // Returns false (and logs) for a state the controller does not have.
+    bool play(std::string_view state, float timeSeconds = 0);
+
+    // The operation an event names in `function` calls, when the event carries no callback of its own.
+    // Registering a name again replaces the receiver.
+    void addEventReceiver(std::string function, std::function<void()> receiver);
+    void removeEventReceiver(std::string_view function);
+
+    const std::string& currentState() const { return stateName_; }
+    // Seconds into the current state's clip: within the cycle for looping clips, held at the length
+    // once a non-looping clip has ended.
+    float clipTime() const { return time_; }
+    // Completed cycles of a looping clip since the state was entered.
+    int loopCount() const { return loops_; }
+
+    // Advances by a game-time step (update calls it with the frame's delta time).
+    void advance(float deltaSeconds);
+
+    void awake() override;
+    void update() override;
+    void reflect(Reflector& r) override;
+
+private:
+    void enter(const AnimatorState& s, float time, bool fireStartEvents);
+    void consumeTrigger();
+    void applyPose(const AnimationClip& clip, float clipTime);
+    void fireEvents(const AnimationClip& clip, float from, float to);
+    void callEvent(const AnimationEvent& e);
+
+    AnimatorControllerRef active_;  // the controller state_ points into, kept alive
+    const AnimatorState* state_ = nullptr;
+    std::string stateName_;
+    float time_ = 0;
+    int loops_ = 0;
+    float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
+    uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
+    std::vector<Handle<GameObject>> targets_;  // per track of the current clip
+    std::vector<std::string> triggers_;
+    std::unordered_map<std::string, std::function<void()>> receivers_;
+    std::vector<std::string> warnedMissing_;
+};
+
+}  // namespace engine

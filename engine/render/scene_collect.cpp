@@ -1,0 +1,96 @@
+// One pass over the object tree: world matrices top-down, renderers into batches.
+#include "engine/render/scene_collect.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/render/scene_lighting.hpp"
+
+namespace engine {
+
+namespace {
+struct BatchKey {
+    const Mesh* mesh;
+    int flags;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const { return std::hash<const void*>()(k.mesh) ^ static_cast<size_t>(k.flags); }
+};
+
+struct Collector {
+    SceneView& view;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> index;
+
+    void renderer(MeshRenderer& r, const Mat4& m) {
+        if (!r.mesh || r.mesh->indices.empty()) return;
+        const Material& mat = r.material;
+        const int flags = (mat.transparent ? 1 : 0) | (mat.unlit ? 2 : 0) | (r.castShadows ? 4 : 0);
+        BatchKey key{r.mesh.get(), flags};
+        auto [it, added] = index.try_emplace(key, view.batches.size());
+        if (added) {
+            MeshBatch b;
+            b.mesh = r.mesh;
+            b.transparent = mat.transparent;
+            b.unlit = mat.unlit;
+            b.castShadows = r.castShadows && !mat.transparent;
+            view.batches.push_back(std::move(b));
+        }
+        InstanceData d;
+        std::memcpy(d.model, m.m.data(), sizeof d.model);
+        d.color = mat.color;
+        d.emissive = mat.emissive;
+        view.batches[it->second].instances.push_back(d);
+        ++view.renderers;
+    }
+
+    void visit(Transform& t, const Mat4& parent) {
+        GameObject& g = t.gameObject();
+        if (!g.activeSelf()) return;
+        const Mat4 m = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        for (auto& c : g.components()) {
+            if (!c->enabled()) continue;
+            const std::string_view type = c->typeName();
+            if (type == MeshRenderer::kTypeName) {
+                renderer(static_cast<MeshRenderer&>(*c), m);
+            } else if (type == ParticleSystem::kTypeName) {
+                view.emitters.push_back(static_cast<ParticleSystem*>(c.get()));
+            } else if (type == Camera::kTypeName) {
+                view.cameras.push_back(static_cast<Camera*>(c.get()));
+            } else if (type == Light::kTypeName) {
+                auto* l = static_cast<Light*>(c.get());
+                if (!view.sun && l->type == Light::Type::Directional) {
+                    view.sun = l;
+                    view.sunToWorld = m;
+                }
+            } else if (type == SceneLighting::kTypeName) {
+                if (!view.lighting) view.lighting = static_cast<SceneLighting*>(c.get());
+            }
+        }
+        for (Transform* ch : t.children()) visit(*ch, m);
+    }
+};
+}  // namespace
+
+void SceneView::clear() {
+    cameras.clear();
+    sun = nullptr;
+    lighting = nullptr;
+    batches.clear();
+    emitters.clear();
+    renderers = 0;
+}
+
+void collectScene(World& world, SceneView& view) {
+    view.clear();
+    Collector c{view, {}};
+    for (GameObject* root : world.rootObjects()) c.visit(root->transform(), Mat4::identity());
+    std::stable_sort(view.cameras.begin(), view.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+}  // namespace engine

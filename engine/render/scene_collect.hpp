@@ -1,0 +1,51 @@
+// What a frame draws, gathered from the world without any graphics API: cameras, the sun, the
+// mesh renderers grouped into instanced batches (one per mesh and surface kind), and the emitters.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/mat4.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace engine {
+
+class World;
+class Camera;
+class Light;
+class ParticleSystem;
+class SceneLighting;
+
+struct InstanceData {
+    float model[16];  // column-major local-to-world matrix
+    Color color;      // material colour
+    Color emissive;
+};
+
+// Every visible renderer of one mesh with the same surface kind; the colours ride on each instance,
+// so skeletons that differ only by tint still share one draw call.
+struct MeshBatch {
+    MeshRef mesh;
+    bool transparent = false;
+    bool unlit = false;
+    bool castShadows = true;
+    std::vector<InstanceData> instances;
+};
+
+struct SceneView {
+    std::vector<Camera*> cameras;  // enabled, lowest depth first
+    Light* sun = nullptr;          // the first enabled directional light
+    Mat4 sunToWorld;
+    const SceneLighting* lighting = nullptr;
+    std::vector<MeshBatch> batches;
+    std::vector<ParticleSystem*> emitters;
+    size_t renderers = 0;  // mesh renderers gathered into the batches
+
+    void clear();
+};
+
+// Walks every root object active in the hierarchy; `view` keeps its storage between frames.
+void collectScene(World& world, SceneView& view);
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The box shield's hit counting and breaking.
+#include "game/enemies/general_shield_effect.hpp"
+
+#include "game/enemies/shield_rules.hpp"
+
+namespace game {
+
+void GeneralShieldEffect::start() { isShielActive = true; }
+
+void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
+
+void GeneralShieldEffect::update() {
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
+    ++breaks_;
+    gameObject().setActive(false);
+}
+
+void GeneralShieldEffect::reflect(engine::Reflector& r) {
+    r.field("shieldHealth", shieldHealth);
+    r.field("isShielActive", isShielActive);
+}
+
+}  // namespace game

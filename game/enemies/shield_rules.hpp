@@ -1,0 +1,37 @@
+// What the box shield and the wizard's sphere shield share: hit counting and the per-frame up/break rule.
+#pragma once
+
+#include "engine/core/game_object.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "game/weapons/bullet_settings.hpp"
+
+namespace game::shield_rules {
+
+// The shield's solid collider: the first collider of its shape on the shield's own object.
+template <class Shape>
+Shape* solidCollider(engine::GameObject& obj) {
+    return obj.getComponent<Shape>();
+}
+
+// A collider entering the trigger lowers the health by its BulletSettings damage, with no floor.
+inline void countHit(int& shieldHealth, engine::Collider& other) {
+    if (auto* bullet = other.gameObject().getComponent<BulletSettings>()) shieldHealth -= bullet->Damage;
+}
+
+// Keeps the shield up while it has health; returns true in the one frame it breaks.
+template <class Shape>
+bool holdsOrBreaks(engine::GameObject& obj, int shieldHealth, bool& isShielActive,
+                   const engine::Handle<Shape>& trigger) {
+    Shape* solid = solidCollider<Shape>(obj);
+    if (solid && shieldHealth > 0) {
+        solid->setEnabled(true);
+        if (Shape* t = trigger.get()) t->setEnabled(true);
+        isShielActive = true;
+        return false;
+    }
+    if (!isShielActive) return false;
+    isShielActive = false;
+    return true;
+}
+
+}  // namespace game::shield_rules

@@ -1,0 +1,92 @@
+// Contact handling, shields, damage and removal of a skeleton.
+#include "game/enemies/skeleton_manager.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "game/combat/scene_queries.hpp"
+#include "game/core/battle_values.hpp"
+#include "game/enemies/wizard_shield_effect.hpp"
+#include "game/weapons/bullet_manager.hpp"
+#include "game/weapons/bullet_settings.hpp"
+#include "packages/hud/hud_marker.hpp"
+
+namespace game {
+
+using combat::nameContains;
+
+void SkeletonManager::start() {
+    _himself = gameObject().getComponent<ai::AIAgent>();
+    // Spawned copies keep the template's name with a suffix, so the substring still matches.
+    if (nameContains(gameObject(), "Shield")) shieldCount = BattleValues::Instance->shieldCountForSS;
+}
+
+bool SkeletonManager::wizardShieldUp() const {
+    if (!isWizard) return false;
+    engine::GameObject* shield = shieldObject.get();
+    if (!shield) return false;
+    auto* effect = shield->getComponent<WizardShieldEffect>();
+    return effect && effect->isShielActive;
+}
+
+void SkeletonManager::onCollisionEnter(const engine::Collision& c) {
+    engine::GameObject* other = c.gameObject;
+    if (!other) return;
+    if (auto* bullet = other->getComponent<BulletSettings>()) {
+        if (!_himself) return;
+        if (wizardShieldUp()) return;
+        if (shieldCount > 0 && bullet->Damage == BattleValues::Instance->Damage1X) {
+            shieldCount -= 1;  // the skeleton's own shield absorbs the standard bullet
+            return;
+        }
+        DamageSkeleton(bullet->Damage);
+        return;
+    }
+    if ((nameContains(*other, "OBJ") || nameContains(*other, "Missile") || nameContains(*other, "Bullet")) && _himself)
+        DamageSkeleton(kNamedObjectDamage);
+}
+
+void SkeletonManager::onTriggerEnter(engine::Collider& other) {
+    engine::GameObject& area = other.gameObject();
+    if (triggerActive || !nameContains(area, "AreaDamage")) return;
+    // The latch closes before the other tests, so a volume out of reach still closes it.
+    triggerActive = true;
+    auto* settings = area.getComponent<BulletSettings>();
+    if (!settings) return;
+    const float reach = static_cast<float>(settings->AreaDamageDistance);
+    if (engine::distance(transform().position(), area.transform().position()) > reach || !_himself) return;
+    if (wizardShieldUp()) return;
+    DamageSkeleton(settings->Damage);
+}
+
+void SkeletonManager::onTriggerExit(engine::Collider&) { triggerActive = false; }
+
+void SkeletonManager::DamageSkeleton(int _damage) {
+    ai::AIAgent* agent = _himself.get();
+    if (!agent) return;  // nothing to damage: the skeleton has no agent
+    agent->Damage(_damage, ai::TargetType::Player, transform().root(), kRagdollForce);
+    if (agent->CurrentHealth > 0) return;
+    // Every call that leaves the health at or below 0 runs these again, dead or not.
+    if (isWizard)
+        if (engine::GameObject* gun = combat::findWithTagContaining(world(), BattleValues::Instance->bulletManagerTag))
+            if (auto* bm = gun->getComponent<BulletManager>()) bm->SetRandomBullet();
+    startRoutine(DestroyHimSelf());
+}
+
+engine::Routine SkeletonManager::DestroyHimSelf() {
+    isDead = true;
+    if (auto* marker = gameObject().getComponent<hud::HudMarker>()) marker->setEnabled(false);
+    co_await engine::WaitForSeconds{BattleValues::Instance->destroyEnemyAfterDie};
+    engine::GameObject* doomed = &gameObject();
+    if (isWizard && transform().parent()) doomed = &transform().parent()->gameObject();
+    world().destroy(doomed);
+}
+
+void SkeletonManager::reflect(engine::Reflector& r) {
+    r.field("isWizard", isWizard);
+    r.field("shieldCount", shieldCount);
+    r.ref("shieldObject", shieldObject);
+    r.field("isDead", isDead);
+    r.field("triggerActive", triggerActive);
+}
+
+}  // namespace game

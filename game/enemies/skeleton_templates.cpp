@@ -1,0 +1,141 @@
+// How a skeleton is put together from its catalogue entry.
+#include "game/enemies/skeleton_templates.hpp"
+
+#include <memory>
+
+#include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "game/combat/combat_layers.hpp"
+#include "game/combat/placeholder_visuals.hpp"
+#include "game/core/battle_values.hpp"
+#include "game/enemies/general_shield_effect.hpp"
+#include "game/enemies/skeleton_kind.hpp"
+#include "game/enemies/skeleton_manager.hpp"
+#include "game/enemies/wizard_shield_effect.hpp"
+#include "packages/ai/ai_agent.hpp"
+#include "packages/hud/hud_marker.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+// The standing body: a capsule from the feet (the object's origin) to the top of the skull, metres.
+constexpr float kBodyRadius = 0.35f;
+constexpr float kBodyHeight = 1.8f;
+// How much larger than its solid part a shield's hit-counting trigger is, metres: a bullet stops
+// collideOffset (0.15) short of the solid surface and must already be inside the trigger there.
+constexpr float kTriggerMargin = 0.35f;
+
+const char* enemyTag() { return BattleValues::Instance ? BattleValues::Instance->enemeyTag.c_str() : "Respawn"; }
+
+void addBoxShield(GameObject& skeleton, const ShieldSpec& spec) {
+    GameObject* shield = skeleton.world().createObject("Shield", &skeleton.transform());
+    shield->layer = combat::kShieldLayer;
+    shield->transform().setLocalPosition(spec.offset);
+    auto* solid = shield->addComponent<engine::BoxCollider>();  // first box: the solid one
+    solid->size = spec.size;
+    auto* trigger = shield->addComponent<engine::BoxCollider>();
+    trigger->size = spec.size + Vec3{kTriggerMargin, kTriggerMargin, kTriggerMargin} * 2.0f;
+    trigger->isTrigger = true;
+    auto* effect = shield->addComponent<GeneralShieldEffect>();
+    effect->shieldHealth = spec.health;
+    effect->trigger = trigger;
+    combat::placeholder::boxShield(*shield, spec.size);
+}
+
+GameObject* addWizardShield(GameObject& wizard, const ShieldSpec& spec, const engine::TemplateRef& explosion) {
+    GameObject* shield = wizard.world().createObject("WizardShield", &wizard.transform());
+    shield->layer = combat::kShieldLayer;
+    shield->transform().setLocalPosition(spec.offset);
+    auto* solid = shield->addComponent<engine::SphereCollider>();  // first sphere: the solid one
+    solid->radius = spec.radius;
+    auto* trigger = shield->addComponent<engine::SphereCollider>();
+    trigger->radius = spec.radius + kTriggerMargin;
+    trigger->isTrigger = true;
+    auto* effect = shield->addComponent<WizardShieldEffect>();
+    effect->shieldHealth = spec.health;
+    effect->trigger = trigger;
+    effect->explosionEffect = explosion;
+    combat::placeholder::sphereShield(*shield, spec.radius);
+    return shield;
+}
+
+// The skeleton proper: body, agent, hit handling, marker and bones.
+void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVariantSpec& v,
+                  const std::vector<Vec3>& path, const SkeletonTemplateContext& ctx) {
+    o.tag = enemyTag();
+    o.layer = combat::kBattlefieldLayer;
+    const float size = k.scale * v.scale;
+    o.transform().setLocalScale({size, size, size});
+
+    auto* rb = o.addComponent<engine::Rigidbody>();
+    rb->mass = k.mass;
+    rb->freezeRotation = true;  // the agent turns it; the physics only moves it
+    auto* body = o.addComponent<engine::CapsuleCollider>();
+    body->radius = kBodyRadius;
+    body->height = kBodyHeight;
+    body->center = {0, kBodyHeight * 0.5f, 0};
+
+    auto* agent = o.addComponent<ai::AIAgent>();
+    agent->StartingHealth = k.health;
+    agent->CurrentHealth = k.health;
+    agent->WalkSpeed = k.speed;
+    agent->AttackDamage = k.damage;
+    agent->AttackInterval = k.attackInterval;
+    agent->AttackRange = k.attackRange;
+    agent->Style = k.ranged ? ai::AIAgent::AttackStyle::Ranged : ai::AIAgent::AttackStyle::Melee;
+    agent->Projectile = k.isWizard() ? ctx.spark : ctx.arrow;
+    agent->ProjectileSpeed = k.projectileSpeed;
+    agent->Waypoints = path;
+    agent->Target = ctx.player;
+
+    o.addComponent<SkeletonKind>()->kind = k.kind;
+    auto* manager = o.addComponent<SkeletonManager>();
+    manager->isWizard = k.isWizard();
+    auto* marker = o.addComponent<hud::HudMarker>();
+    marker->heightOffset = kBodyHeight * size + 0.3f;
+
+    combat::placeholder::skeleton(o, k.kind, v.tint);
+    if (k.boxShield) addBoxShield(o, *k.boxShield);
+    if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
+}
+
+}  // namespace
+
+engine::TemplateRef makeSkeletonTemplate(const SkeletonKindSpec& kind, const SkeletonVariantSpec& variant,
+                                         size_t point, const SkeletonTemplateContext& context) {
+    std::vector<Vec3> path = point < context.paths.size() ? context.paths[point] : std::vector<Vec3>{};
+    auto build = [kind, variant, path, context](GameObject& root) {
+        if (!kind.isWizard()) {
+            skeletonBody(root, kind, variant, path, context);
+            return;
+        }
+        // A wizard is a container; its first child is the skeleton, which the storm skill strikes.
+        root.tag = enemyTag();
+        root.layer = combat::kBattlefieldLayer;
+        GameObject* wizard = root.world().createObject(variant.name + "Body", &root.transform());
+        skeletonBody(*wizard, kind, variant, path, context);
+    };
+    return std::make_shared<const engine::Template>(engine::Template{variant.name, std::move(build)});
+}
+
+std::vector<SkeletonType> buildSkeletonCatalogue(const std::vector<SkeletonKindSpec>& kinds,
+                                                 const SkeletonTemplateContext& context) {
+    std::vector<SkeletonType> out;
+    for (const SkeletonKindSpec& k : kinds) {
+        SkeletonType type;
+        type.skeletonName = k.kind;
+        for (size_t j = 0; j < k.ways.size(); ++j) {
+            SkeletonType::SkeletonWaysPrefab way;
+            for (const SkeletonVariantSpec& v : k.ways[j]) way.Skeleton.push_back(makeSkeletonTemplate(k, v, j, context));
+            type.skeletonWays.push_back(std::move(way));
+        }
+        out.push_back(std::move(type));
+    }
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// Reading and checking the wave table.
+#include "game/enemies/wave_table_file.hpp"
+
+#include "game/combat/data_file.hpp"
+
+namespace game {
+
+using combat::FieldReader;
+
+namespace {
+
+WaveSettings readWave(const FieldReader& e) {
+    WaveSettings w;
+    w.WaveName = e.text("name");
+    w.rate = e.positive("rate", "rows per second; the pause after a row is 1 / rate seconds");
+    const auto& groups = e.array("groups");
+    if (groups.empty()) e.fail("groups", "is empty; give the wave at least one {\"kind\": ..., \"count\": ...}");
+    for (size_t g = 0; g < groups.size(); ++g) {
+        FieldReader gr = e.element("groups", g, combat::entryLabel(groups[g], "kind"));
+        WaveSettings::SkeletonProperties p;
+        const std::string kind = gr.text("kind");
+        auto k = parseSkeletonName(kind);
+        if (!k) gr.fail("kind", "unknown skeleton kind '" + kind + "'; use a kind of the skeleton catalogue");
+        p.skeletonName = *k;
+        p.skeletonCount = gr.integer("count");
+        if (p.skeletonCount < 0) gr.fail("count", "must not be negative, found " + std::to_string(p.skeletonCount));
+        w.skeletonProperties.push_back(p);
+    }
+    return w;
+}
+
+}  // namespace
+
+WaveTableSpec loadWaveTable(const std::filesystem::path& file) {
+    const nlohmann::json doc = combat::readJsonFile(file);
+    FieldReader top(file.filename().string(), "", doc);
+    WaveTableSpec spec;
+    spec.timeBetweenWaves = top.positiveOr("timeBetweenWaves", spec.timeBetweenWaves, "seconds");
+    const auto& list = top.array("waves");
+    if (list.size() < kMinWaves)
+        top.fail("waves", "has " + combat::plural(list.size(), "entry") + "; the cycle loops back to entry 9 after the "
+                          "last one, so at least " + std::to_string(kMinWaves) + " are needed");
+    for (size_t i = 0; i < list.size(); ++i)
+        spec.waves.push_back(readWave(top.element("waves", i, combat::entryLabel(list[i], "name"))));
+    return spec;
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+// The wizard shield's hit counting, breaking and break effect.
+#include "game/enemies/wizard_shield_effect.hpp"
+
+#include "engine/core/world.hpp"
+#include "game/enemies/shield_rules.hpp"
+
+namespace game {
+
+void WizardShieldEffect::start() { isShielActive = true; }
+
+void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
+
+void WizardShieldEffect::update() {
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
+    ++breaks_;
+    EffectControl();
+    gameObject().setActive(false);
+}
+
+void WizardShieldEffect::EffectControl() {
+    if (explosionEffect && explosionEffect->valid())
+        world().instantiate(*explosionEffect, transform().position(), transform().rotation());
+}
+
+void WizardShieldEffect::reflect(engine::Reflector& r) {
+    r.field("shieldHealth", shieldHealth);
+    r.field("isShielActive", isShielActive);
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// The wizard's sphere shield: while it is up its wizard takes no bullet or area damage; it leaves an
+// explosion behind when it breaks.
+#pragma once
+
+#include "engine/core/component.hpp"
+#include "engine/core/template.hpp"
+#include "engine/physics/physics_system.hpp"
+
+namespace game {
+
+class WizardShieldEffect : public engine::Component {
+    BS_COMPONENT(WizardShieldEffect)
+public:
+    int shieldHealth = 50;                          // damage points left; may go below 0
+    bool isShielActive = true;                      // read by the wizard's SkeletonManager
+    engine::Handle<engine::SphereCollider> trigger;  // the trigger volume that counts hits
+    engine::TemplateRef explosionEffect;            // placed where the shield breaks
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void reflect(engine::Reflector& r) override;
+
+    int breaks() const { return breaks_; }
+
+private:
+    void EffectControl();
+    int breaks_ = 0;
+};
+
+}  // namespace game

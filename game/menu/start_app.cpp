@@ -1,0 +1,29 @@
+// Hooking the intro video's end to the scene load.
+#include "game/menu/start_app.hpp"
+
+#include "engine/app/log.hpp"
+#include "engine/app/scene_manager.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/video/video.hpp"
+
+namespace game {
+
+void StartApp::awake() {
+    engine::GameObject* cam = world().find("Main Camera");
+    engine::VideoPlayer* player = cam ? cam->getComponent<engine::VideoPlayer>() : nullptr;
+    if (!player) {
+        engine::log::error("StartApp: the intro scene needs an object \"Main Camera\" with a VideoPlayer; "
+                           "without it the battlefield never opens");
+        return;
+    }
+    engine::Handle<StartApp> self = this;
+    player->loopPointReached.addListener([self](engine::VideoPlayer& p) {
+        if (self) self->EndReached(p);
+    });
+    player->play();
+}
+
+void StartApp::EndReached(engine::VideoPlayer&) { world().scenes().loadScene(kBattleSceneIndex); }
+
+}  // namespace game

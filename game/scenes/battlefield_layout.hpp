@@ -1,0 +1,49 @@
+// Where things stand on the battlefield (metres, Euler degrees). The player looks toward -Z; the enemies
+// come from far down -Z; the king stands in front of the menu camera and walks off toward them.
+#pragma once
+
+#include "engine/math/vec.hpp"
+
+namespace game::layout {
+
+// Layer of the ground and scenery; the aiming ray casts look for it.
+inline constexpr int kMapLayer = 9;
+// Scene tags; BattleValues' mapTag and bulletManagerTag name the same by default.
+inline constexpr const char* kMapTag = "Map";
+inline constexpr const char* kBulletManagerTag = "BULLETMANAGER";
+
+// The camera rig in the menu (portrait place; the rig moves it by orientation) and in battle.
+inline constexpr engine::Vec3 kMenuCameraPlace{0, 5.72f, -13.67f};
+inline constexpr engine::Vec3 kBattleCameraPlace{0, 2.4f, -20};
+// Rig rotation at the start: yaw 180 faces -Z; the pitch stays on the 345..359 side of 0/360 that the
+// swipe aiming steps within.
+inline constexpr engine::Vec3 kCameraStartEuler{359, 180, 0};
+// The camera on the rig's first child looks down by this much, so the rig's pitch range frames the field.
+inline constexpr float kCameraPitchDown = 12;
+inline constexpr float kFieldOfView = 54;  // degrees, portrait
+
+// The gun, under the rig: placed low right in front of the camera, facing -Z the way the joystick
+// aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
+inline constexpr engine::Vec3 kGunLocalPosition{0.35f, -0.45f, 0.9f};
+inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
+inline constexpr engine::Vec3 kMuzzleLocalPosition{0, 0, 0.75f};
+inline constexpr engine::Vec3 kAimTargetLocalPosition{0, 0, 25};
+
+// The player stands on the ground under the battle place.
+inline constexpr engine::Vec3 kPlayerPosition{0, 0, -20};
+
+// The king's place in the menu, facing the camera (yaw 0 faces +Z).
+inline constexpr engine::Vec3 kKingStart{0, 0, -28};
+
+// The spawn parent and its three spawn points (local offsets), facing the player.
+inline constexpr engine::Vec3 kSpawnParent{0, 0, -85};
+inline constexpr engine::Vec3 kSpawnPointOffsets[3] = {{-14, 0, 0}, {0, 0, -6}, {14, 0, 0}};
+
+// The ground: centre and size of its box.
+inline constexpr engine::Vec3 kGroundCenter{0, 0, -50};
+inline constexpr engine::Vec3 kGroundSize{160, 1, 220};
+
+// Where the dancing figures of the about page stand, beside the king.
+inline constexpr engine::Vec3 kDancePivot{3.5f, 0, -26};
+
+}  // namespace game::layout

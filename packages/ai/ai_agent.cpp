@@ -1,0 +1,243 @@
+// Walking, attacking, hit reactions and death of the enemy agent.
+#include "packages/ai/ai_agent.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/math/mathf.hpp"
+#include "engine/math/random.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/time/time.hpp"
+#include "packages/ai/enemy_projectile.hpp"
+#include "packages/ai/player_damage.hpp"
+
+namespace ai {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// The agent's own rigid body when the physics moves it; null when it walks by transform.
+engine::Rigidbody* dynamicBody(GameObject& obj) {
+    auto* rb = obj.getComponent<engine::Rigidbody>();
+    return rb && rb->isActiveAndEnabled() && !rb->isKinematic ? rb : nullptr;
+}
+
+void collectMeshParts(engine::Transform& t, std::vector<GameObject*>& out) {
+    for (engine::Transform* ch : t.children()) {
+        GameObject& o = ch->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        if (o.getComponent<engine::MeshRenderer>()) out.push_back(&o);
+        collectMeshParts(*ch, out);
+    }
+}
+
+}  // namespace
+
+void AIAgent::awake() { CurrentHealth = StartingHealth; }
+
+void AIAgent::start() {
+    if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag);
+}
+
+Vec3 AIAgent::destination() const {
+    if (waypoint_ < Waypoints.size()) return Waypoints[waypoint_];
+    if (GameObject* t = Target.get()) return t->transform().position();
+    return transform().position();
+}
+
+bool AIAgent::targetInRange() const {
+    GameObject* t = Target.get();
+    if (!t) return false;
+    return flat(t->transform().position() - transform().position()).length() <= AttackRange;
+}
+
+void AIAgent::fixedUpdate() {
+    if (state_ == State::Dead) return;
+    const Vec3 here = transform().position();
+    while (waypoint_ < Waypoints.size() && flat(Waypoints[waypoint_] - here).length() <= WaypointRadius) ++waypoint_;
+    steer(engine::Time::deltaTime());
+}
+
+void AIAgent::steer(float dt) {
+    const Vec3 here = transform().position();
+    const bool inRange = targetInRange();
+    Vec3 desired{};
+    if (stunTimer_ <= 0 && !inRange) {
+        Vec3 to = flat(destination() - here);
+        if (to.length() > 0.05f) desired = to.normalized() * WalkSpeed;
+    }
+    if (inRange) {
+        faceTowards(Target->transform().position(), dt);
+    } else if (desired != Vec3{}) {
+        faceTowards(here + desired, dt);
+    }
+    if (engine::Rigidbody* rb = dynamicBody(gameObject())) {
+        Vec3 v = rb->velocity();
+        Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
+        rb->setVelocity({walk.x, v.y, walk.z});
+    } else {
+        transform().setPosition(here + desired * dt);
+    }
+}
+
+void AIAgent::faceTowards(Vec3 point, float dt) {
+    Vec3 to = flat(point - transform().position());
+    if (to.sqrLength() < 1e-6f) return;
+    const float want = std::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
+    const float have = transform().eulerAngles().y;
+    float turn = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;  // shortest way, -180..180
+    const float step = TurnSpeed * dt;
+    turn = std::clamp(turn, -step, step);
+    transform().setRotation(engine::Quat::euler(0, have + turn, 0));
+}
+
+void AIAgent::update() {
+    if (state_ == State::Dead) return;
+    const float dt = engine::Time::deltaTime();
+    if (stunTimer_ > 0) {
+        stunTimer_ -= dt;
+        state_ = State::Hit;
+        return;
+    }
+    if (!targetInRange()) {
+        state_ = State::Walking;
+        return;
+    }
+    if (state_ != State::Attacking) {
+        state_ = State::Attacking;
+        attackTimer_ = AttackWindup;
+    }
+    attackTimer_ -= dt;
+    if (attackTimer_ <= 0) {
+        attackTimer_ += AttackInterval;
+        attack();
+    }
+}
+
+void AIAgent::attack() {
+    GameObject* target = Target.get();
+    if (!target) return;
+    ++attacks_;
+    onAttack.invoke();
+    if (Style == AttackStyle::Ranged && Projectile && Projectile->valid()) {
+        Vec3 muzzle = transform().transformPoint(MuzzleOffset);
+        GameObject* shot = world().instantiate(*Projectile, muzzle, transform().rotation());
+        auto* p = shot->getComponent<EnemyProjectile>();
+        if (!p) p = shot->addComponent<EnemyProjectile>();
+        p->target = target;
+        p->attacker = &gameObject();
+        p->damage = AttackDamage;
+        p->speed = ProjectileSpeed;
+        p->launch();
+        return;
+    }
+    // Melee, or a ranged agent given no shot to fire: the blow lands at once.
+    if (auto* receiver = target->getComponent<PlayerDamage>()) receiver->SendPlayerDamage(AttackDamage, &gameObject());
+}
+
+void AIAgent::Damage(int amount, std::optional<TargetType> attackerType, engine::Transform* attackerTransform,
+                     int ragdollForce) {
+    lastAttacker_ = attackerType;
+    lastAttackerObject_ = attackerTransform ? &attackerTransform->gameObject() : nullptr;
+    lastRagdollForce_ = ragdollForce;
+    CurrentHealth -= amount;
+    onDamaged.invoke(amount);
+    if (state_ == State::Dead) return;
+    if (CurrentHealth <= 0) {
+        die(attackerTransform, ragdollForce);
+        return;
+    }
+    stunTimer_ = HitStunSeconds;
+    state_ = State::Hit;
+}
+
+void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
+    state_ = State::Dead;
+    const Vec3 here = transform().position();
+    Vec3 away = attackerTransform ? flat(here - attackerTransform->position()) : Vec3{};
+    // An attacker standing on the agent (or none) gives no direction: fall backwards.
+    if (away.length() < 0.1f) away = flat(-transform().forward());
+    away = away.normalized();
+    // Newtons over one physics step on each part: about 2 m/s for a 2 kg part at the usual 200.
+    const float force = static_cast<float>(ragdollForce);
+    fallApart(away * force + Vec3::up() * (force * 0.35f));
+    onDeath.invoke();
+}
+
+void AIAgent::fallApart(Vec3 push) {
+    std::vector<GameObject*> pieces;
+    collectMeshParts(transform(), pieces);
+    auto* rootBody = gameObject().getComponent<engine::Rigidbody>();
+    if (pieces.empty()) {
+        // Nothing to break off: the whole body topples, tipped over by the push.
+        if (rootBody) {
+            rootBody->isKinematic = false;
+            rootBody->freezeRotation = false;
+            rootBody->applySettings();
+            rootBody->addForce(push, engine::ForceMode::Force);
+            Vec3 axis = cross(Vec3::up(), flat(push).normalized());
+            rootBody->setAngularVelocity(axis * 3.0f);
+        }
+        return;
+    }
+    // The standing body goes: its colliders would otherwise block shots at those behind it.
+    for (engine::Collider* c : gameObject().getComponents<engine::Collider>()) c->setEnabled(false);
+    if (rootBody) {
+        rootBody->setVelocity({});
+        rootBody->isKinematic = true;
+        rootBody->applySettings();
+    }
+    auto& rng = engine::random();
+    for (GameObject* part : pieces) {
+        part->transform().setParent(nullptr, true);
+        part->layer = DebrisLayer;
+        if (part->getComponents<engine::Collider>().empty()) {
+            auto* box = part->addComponent<engine::BoxCollider>();
+            if (auto* mr = part->getComponent<engine::MeshRenderer>(); mr && mr->mesh) {
+                engine::Bounds b = mr->mesh->bounds();
+                Vec3 s = b.size();
+                box->size = {std::max(s.x, 0.05f), std::max(s.y, 0.05f), std::max(s.z, 0.05f)};
+                box->center = b.center();
+            }
+            box->applySettings();
+        }
+        auto* rb = part->getComponent<engine::Rigidbody>();
+        if (!rb) rb = part->addComponent<engine::Rigidbody>();
+        rb->mass = PartMass;
+        rb->isKinematic = false;
+        rb->applySettings();
+        rb->addForce(push, engine::ForceMode::Force);
+        rb->addForce({rng.range(-1.0f, 1.0f), rng.range(0.0f, 1.0f), rng.range(-1.0f, 1.0f)},
+                     engine::ForceMode::VelocityChange);
+        rb->setAngularVelocity({rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f)});
+        parts_.emplace_back(part);
+    }
+}
+
+void AIAgent::onDestroy() {
+    for (auto& p : parts_)
+        if (GameObject* o = p.get()) world().destroy(o);
+    parts_.clear();
+}
+
+void AIAgent::reflect(engine::Reflector& r) {
+    r.field("CurrentHealth", CurrentHealth);
+    r.field("StartingHealth", StartingHealth);
+    r.field("WalkSpeed", WalkSpeed);
+    r.field("AttackDamage", AttackDamage);
+    r.field("AttackInterval", AttackInterval);
+    r.field("AttackRange", AttackRange);
+    static constexpr const char* kStates[] = {"Walking", "Attacking", "Hit", "Dead"};
+    r.enumField("state", state_, kStates[static_cast<int>(state_)]);
+    int attacks = attacks_;
+    r.field("attacksMade", attacks);
+    r.ref("Target", Target);
+}
+
+}  // namespace ai

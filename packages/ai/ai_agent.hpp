@@ -1,0 +1,105 @@
+// The enemy agent: walks its path to the target, attacks in range at its own pace, takes damage,
+// staggers when hit and falls apart under physics when its health is gone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/template.hpp"
+#include "engine/math/vec.hpp"
+#include "engine/ui/event.hpp"
+#include "packages/ai/target_type.hpp"
+
+namespace ai {
+
+class AIAgent : public engine::Component {
+    BS_COMPONENT(AIAgent)
+public:
+    enum class AttackStyle { Melee = 0, Ranged = 1 };
+    enum class State { Walking = 0, Attacking = 1, Hit = 2, Dead = 3 };
+
+    // Health points. CurrentHealth starts at StartingHealth when the agent is created; it may go below 0.
+    int StartingHealth = 100;
+    int CurrentHealth = 100;
+
+    // Walking. With a dynamic Rigidbody on the object the agent steers its velocity (so pushes and
+    // crowding come from the physics); without one it moves its transform.
+    float WalkSpeed = 1.5f;             // metres per second
+    float TurnSpeed = 540;              // degrees per second
+    float SteeringAcceleration = 8;     // metres per second squared; how fast a push is walked off
+    std::vector<engine::Vec3> Waypoints;  // world points walked in order before heading for the target
+    float WaypointRadius = 1.5f;        // metres; a waypoint counts as reached within this
+
+    // Attacking.
+    AttackStyle Style = AttackStyle::Melee;
+    int AttackDamage = 5;               // health points per landed attack
+    float AttackInterval = 1.5f;        // seconds between two attacks (game time)
+    float AttackWindup = 0.6f;          // seconds from coming into range to the first attack
+    float AttackRange = 2;              // metres, ground distance to the target's origin
+    engine::TemplateRef Projectile;     // ranged attacks: the shot's template (gets an EnemyProjectile)
+    float ProjectileSpeed = 22;         // metres per second
+    engine::Vec3 MuzzleOffset{0, 1.4f, 0.6f};  // local to the agent, metres
+
+    // Reactions.
+    float HitStunSeconds = 0.25f;       // no walking or attacking this long after a hit
+    float PartMass = 2;                 // kilograms of each part that falls off at death
+    int DebrisLayer = 2;                // layer of those parts: outside the default cast layers
+
+    // What it walks to and attacks. Found by tag before the first frame when not set.
+    engine::Handle<engine::GameObject> Target;
+    std::string TargetTag = "Player";
+
+    engine::Event<int> onDamaged;  // damage amount, after CurrentHealth was lowered
+    engine::Event<> onDeath;       // once, when CurrentHealth first reaches 0 or below
+    engine::Event<> onAttack;      // each attack made (melee hit or shot fired)
+
+    // The damage operation: lowers CurrentHealth by amount before it returns, then plays the hit
+    // or (the first time health is at or below 0) the death. ragdollForce is newtons, applied over
+    // one physics step to each falling part, away from attackerTransform (backwards when that
+    // transform sits on the agent, as it does when a skeleton's own root is passed).
+    void Damage(int amount, std::optional<TargetType> attackerType, engine::Transform* attackerTransform,
+                int ragdollForce);
+
+    State state() const { return state_; }
+    bool isDead() const { return state_ == State::Dead; }
+    int attacksMade() const { return attacks_; }
+    size_t waypointIndex() const { return waypoint_; }
+    // Parts that fell off at death (they are destroyed with the agent).
+    const std::vector<engine::Handle<engine::GameObject>>& parts() const { return parts_; }
+    // What the last damage call passed: the attacker's type, its transform's object, the ragdoll force.
+    std::optional<TargetType> lastAttackerType() const { return lastAttacker_; }
+    engine::GameObject* lastAttackerObject() const { return lastAttackerObject_.get(); }
+    int lastRagdollForce() const { return lastRagdollForce_; }
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onDestroy() override;
+    void reflect(engine::Reflector& r) override;
+
+private:
+    engine::Vec3 destination() const;
+    bool targetInRange() const;
+    void steer(float dt);
+    void faceTowards(engine::Vec3 point, float dt);
+    void attack();
+    void die(engine::Transform* attackerTransform, int ragdollForce);
+    void fallApart(engine::Vec3 push);
+
+    State state_ = State::Walking;
+    float attackTimer_ = 0;  // seconds until the next attack may land
+    float stunTimer_ = 0;    // seconds of stagger left
+    size_t waypoint_ = 0;
+    int attacks_ = 0;
+    bool inRange_ = false;
+    std::optional<TargetType> lastAttacker_;
+    engine::Handle<engine::GameObject> lastAttackerObject_;
+    int lastRagdollForce_ = 0;
+    std::vector<engine::Handle<engine::GameObject>> parts_;
+};
+
+}  // namespace ai

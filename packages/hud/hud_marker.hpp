@@ -1,0 +1,44 @@
+// The on-screen marker of a scene object (an enemy's pointer at the screen edge when it is off view).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/math/vec.hpp"
+
+namespace engine {
+class Camera;
+}
+
+namespace hud {
+
+// While enabled on an active object, the marker is listed for the HUD to draw. Disabling the
+// component removes it from the screen at once.
+class HudMarker : public engine::Component {
+    BS_COMPONENT(HudMarker)
+public:
+    engine::Color color{1, 0.25f, 0.2f, 1};
+    float heightOffset = 2;     // metres above the object's origin where the marker points
+    float edgeMargin = 24;      // pixels kept free at the screen edge for clamped markers
+
+    struct Placement {
+        engine::Vec2 screen;   // pixels, origin bottom-left
+        bool onScreen = false;  // false: clamped to the screen edge, pointing the way to go
+        float distance = 0;    // metres in front of the camera (negative behind)
+    };
+    // Where the marker goes on a screen of width x height pixels seen through camera.
+    Placement place(const engine::Camera& camera, float width, float height) const;
+    engine::Vec3 worldPoint() const;
+
+    // The markers shown now, in every world, in the order they were enabled.
+    static const std::vector<HudMarker*>& shown();
+
+    ~HudMarker() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void reflect(engine::Reflector& r) override;
+};
+
+}  // namespace hud

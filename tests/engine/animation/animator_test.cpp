@@ -1,0 +1,174 @@
+// The animator: triggers and transitions, posing of named children, event calls, clip ends.
+#include "engine/animation/animator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/log.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "tests/engine/world_fixture.hpp"
+
+namespace {
+
+using engine::AnimationClip;
+using engine::TrackProperty;
+using engine::Vec3;
+
+class AnimatorTest : public testing_support::WorldTest {
+protected:
+    AnimatorTest() {
+        engine::log::setEcho(false);
+        engine::World::BuildScope scope(world);
+        root = world.createObject("Figure");
+        arm = world.createObject("Arm", &world.createObject("Body", &root->transform())->transform());
+        anim = root->addComponent<engine::Animator>();
+        anim->controller = makeController();
+        anim->addEventReceiver("Wave", [this] { calls.push_back("Wave@" + anim->currentState()); });
+    }
+    ~AnimatorTest() override { engine::log::setEcho(true); }
+
+    std::shared_ptr<engine::AnimatorController> makeController() {
+        auto idle = std::make_shared<AnimationClip>();
+        idle->name = "Idle";
+        idle->length = 1;
+        idle->loop = true;
+        idle->track("Body/Arm", TrackProperty::Position).keys = {{0, {0, 0, 0}}, {1, {0, 2, 0}}};
+
+        auto wave = std::make_shared<AnimationClip>();
+        wave->name = "Wave";
+        wave->length = 2;
+        wave->track("Body/Arm", TrackProperty::EulerAngles).keys = {{0, {0, 0, 0}}, {2, {0, 0, 90}}};
+        wave->track("Body", TrackProperty::Scale).keys = {{0, {1, 1, 1}}, {2, {2, 2, 2}}};
+        wave->event(0.5f, "Wave");
+        wave->event(1.5f, "", [this] { calls.push_back("callback"); });
+
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->states = {{"Idle", idle, 1, ""}, {"Wave", wave, 1, "Idle"}, {"Hold", wave, 1, ""}};
+        c->transitions = {{"Idle", "Play", "Wave"}, {"", "Stop", "Idle"}};
+        c->defaultState = "Idle";
+        return c;
+    }
+
+    void advance(float seconds, float step = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += step) anim->advance(step);
+    }
+
+    engine::GameObject* root = nullptr;
+    engine::GameObject* arm = nullptr;
+    engine::Animator* anim = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(AnimatorTest, StartsInTheDefaultStateAndKeysTheNamedChild) {
+    EXPECT_EQ(anim->currentState(), "Idle");
+    anim->advance(0.25f);
+    EXPECT_NEAR(arm->transform().localPosition().y, 0.5f, 1e-5f);
+    // Looping: 1.5 s in is halfway through the second cycle.
+    anim->advance(1.25f);
+    EXPECT_NEAR(arm->transform().localPosition().y, 1.0f, 1e-4f);
+    EXPECT_EQ(anim->loopCount(), 1);
+}
+
+TEST_F(AnimatorTest, TriggerChangesStateOnlyWhereATransitionUsesIt) {
+    anim->setTrigger("Unused");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_TRUE(anim->isTriggerSet("Unused")) << "a trigger no transition uses stays set";
+
+    anim->setTrigger("Play");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Wave");
+    EXPECT_FALSE(anim->isTriggerSet("Play")) << "the transition consumes its trigger";
+    EXPECT_NEAR(anim->clipTime(), 0.1f, 1e-5f);
+
+    // "Play" leads nowhere from Wave; "Stop" works from any state.
+    anim->setTrigger("Play");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Wave");
+    anim->setTrigger("Stop");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, EventsCallTheirReceiverOrCallbackOnceWhenReached) {
+    anim->setTrigger("Play");
+    anim->advance(0.4f);
+    EXPECT_TRUE(calls.empty());
+    anim->advance(0.1f);  // reaches 0.5 s
+    EXPECT_EQ(calls, std::vector<std::string>{"Wave@Wave"});
+    anim->advance(0.9f);  // 1.4 s
+    EXPECT_EQ(calls.size(), 1u);
+    anim->advance(0.2f);  // 1.6 s passes the callback event
+    EXPECT_EQ(calls, (std::vector<std::string>{"Wave@Wave", "callback"}));
+}
+
+TEST_F(AnimatorTest, ClipPosesInterpolateEulerAndScale) {
+    anim->setTrigger("Play");
+    anim->advance(1.0f);
+    EXPECT_NEAR(arm->transform().localEulerAngles().z, 45, 1e-3f);
+    EXPECT_NEAR(arm->transform().parent()->localScale().x, 1.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, AnEndedClipMovesToItsNextStateCarryingTheOverflow) {
+    anim->setTrigger("Play");
+    anim->advance(0.0f);
+    anim->advance(2.25f);  // 2 s of Wave, then 0.25 s into Idle
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_NEAR(anim->clipTime(), 0.25f, 1e-4f);
+    EXPECT_NEAR(arm->transform().localPosition().y, 0.5f, 1e-4f);
+    EXPECT_EQ(calls.size(), 2u) << "both events of the skipped-over stretch are still called";
+}
+
+TEST_F(AnimatorTest, AnEndedClipWithoutNextHoldsItsLastPose) {
+    ASSERT_TRUE(anim->play("Hold"));
+    anim->advance(5);
+    EXPECT_EQ(anim->currentState(), "Hold");
+    EXPECT_FLOAT_EQ(anim->clipTime(), 2);
+    EXPECT_NEAR(arm->transform().localEulerAngles().z, 90, 1e-3f);
+}
+
+TEST_F(AnimatorTest, AnEventThatChangesTheStateEndsTheOldClipsWalk) {
+    anim->addEventReceiver("Wave", [this] {
+        calls.push_back("Wave");
+        anim->play("Idle");
+    });
+    anim->setTrigger("Play");
+    anim->advance(0.0f);
+    anim->advance(1.8f);  // one step over both events: the first leaves the clip
+    EXPECT_EQ(calls, std::vector<std::string>{"Wave"});
+    EXPECT_EQ(anim->currentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, MissingReceiverIsReportedOnceAndUnknownStatesAreRefused) {
+    anim->removeEventReceiver("Wave");
+    uint64_t cursor = engine::log::endCursor();
+    anim->setTrigger("Play");
+    anim->advance(0.6f);
+    anim->play("Wave");
+    anim->advance(0.6f);
+    auto lines = engine::log::linesSince(cursor);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("event 'Wave'"), std::string::npos);
+    EXPECT_NE(lines[0].find("addEventReceiver"), std::string::npos) << "the message names the fix";
+
+    EXPECT_FALSE(anim->play("Nope"));
+    EXPECT_EQ(anim->currentState(), "Wave");
+}
+
+TEST_F(AnimatorTest, RunsOnTheFramesGameTime) {
+    anim->setTrigger("Play");
+    frames(2);  // the first update consumes the trigger
+    world.timeState().timeScale = 0;
+    frames(120);
+    EXPECT_EQ(anim->currentState(), "Wave");
+    EXPECT_TRUE(calls.empty()) << "time scale 0 holds the clip";
+    world.timeState().timeScale = 1;
+    frames(30);
+    EXPECT_EQ(calls, std::vector<std::string>{"Wave@Wave"});
+}
+
+}  // namespace

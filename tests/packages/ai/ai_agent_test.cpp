@@ -1,0 +1,198 @@
+// The enemy agent: its path, its pace of attack, ranged shots, hit stagger, death and falling apart.
+#include "packages/ai/ai_agent.hpp"
+
+#include <memory>
+
+#include "engine/physics/physics_system.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/render_components.hpp"
+#include "packages/ai/enemy_projectile.hpp"
+#include "packages/ai/player_damage.hpp"
+#include "tests/engine/world_fixture.hpp"
+
+namespace {
+
+using ai::AIAgent;
+
+class AIAgentTest : public testing_support::WorldTest {
+protected:
+    AIAgentTest() {
+        player = world.createObject("Player");
+        player->tag = "Player";
+        player->transform().setPosition({0, 0, 0});
+        receiver = player->addComponent<ai::PlayerDamage>();
+        receiver->damagePlayer = [this](int amount) { taken.push_back(amount); };
+    }
+    // An agent standing at `at`, walking by transform (no body) unless `body`.
+    AIAgent* agent(engine::Vec3 at, bool body = false) {
+        engine::World::BuildScope scope(world);
+        auto* o = world.createObject("Skeleton");
+        o->transform().setPosition(at);
+        AIAgent* a = o->addComponent<AIAgent>();
+        a->StartingHealth = 30;
+        a->WalkSpeed = 2;
+        a->AttackRange = 2;
+        a->AttackDamage = 7;
+        a->AttackWindup = 0.5f;
+        a->AttackInterval = 1;
+        if (body) {
+            o->addComponent<engine::Rigidbody>()->freezeRotation = true;
+            auto* c = o->addComponent<engine::CapsuleCollider>();
+            c->center = {0, 1, 0};
+        }
+        return a;
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+    static float ground(engine::Vec3 a, engine::Vec3 b) { return engine::Vec3{a.x - b.x, 0, a.z - b.z}.length(); }
+
+    engine::GameObject* player = nullptr;
+    ai::PlayerDamage* receiver = nullptr;
+    std::vector<int> taken;
+};
+
+TEST_F(AIAgentTest, FindsItsTargetByTagAndStartsAtFullHealth) {
+    AIAgent* a = agent({0, 0, 20});
+    frames(1);
+    EXPECT_EQ(a->Target.get(), player);
+    EXPECT_EQ(a->CurrentHealth, 30);
+}
+
+TEST_F(AIAgentTest, WalksItsWaypointsInOrderThenToTheTargetAndStopsInRange) {
+    AIAgent* a = agent({0, 0, 20});
+    a->Waypoints = {{6, 0, 16}, {6, 0, 8}};
+    frames(1);
+    float nearestToSecond = 1e9f;
+    for (int i = 0; i < 60 * 20; ++i) {
+        frames(1);
+        if (a->waypointIndex() == 1) nearestToSecond = std::min(nearestToSecond, ground(a->transform().position(), {6, 0, 8}));
+    }
+    EXPECT_EQ(a->waypointIndex(), 2u);
+    EXPECT_LT(nearestToSecond, a->WaypointRadius + 0.1f);
+    const float d = ground(a->transform().position(), player->transform().position());
+    EXPECT_LE(d, 2.0f);
+    EXPECT_GT(d, 1.8f);  // it stopped at the edge of its reach instead of walking into the player
+    EXPECT_EQ(a->state(), AIAgent::State::Attacking);
+    // It faces its target.
+    EXPECT_GT(engine::dot(a->transform().forward(), (player->transform().position() - a->transform().position()).normalized()), 0.95f);
+}
+
+TEST_F(AIAgentTest, AttacksAtItsOwnPaceOnceInRange) {
+    agent({0, 0, 1.5f});
+    frames(1);
+    seconds(0.45f);
+    EXPECT_TRUE(taken.empty());  // the wind-up
+    seconds(0.1f);
+    EXPECT_EQ(taken, std::vector<int>{7});
+    seconds(2.0f);
+    EXPECT_EQ(taken.size(), 3u);  // then one a second
+    EXPECT_EQ(receiver->damageReceived, 21);
+}
+
+TEST_F(AIAgentTest, RangedAgentShootsItsOwnProjectileWhichLandsOnThePlayer) {
+    AIAgent* a = agent({0, 0, 20});
+    a->Style = AIAgent::AttackStyle::Ranged;
+    a->AttackRange = 25;
+    a->ProjectileSpeed = 20;
+    a->Projectile = std::make_shared<const engine::Template>(engine::Template{"SkeletonArrow", [](engine::GameObject&) {}});
+    frames(1);
+    seconds(0.55f);
+    engine::GameObject* shot = world.find("SkeletonArrow(Clone)");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(shot->getComponent<ai::EnemyProjectile>(), nullptr);
+    EXPECT_TRUE(taken.empty());
+    seconds(1.0f);  // about 19 m at 20 m/s
+    EXPECT_EQ(taken, std::vector<int>{7});
+    EXPECT_EQ(a->attacksMade(), 2);
+}
+
+TEST_F(AIAgentTest, ShotWhoseTargetIsGoneVanishesHarmlessly) {
+    auto* o = world.createObject("Spark");
+    auto* p = o->addComponent<ai::EnemyProjectile>();
+    p->target = player;
+    p->damage = 5;
+    p->maxLifetime = 2;
+    p->launch();
+    world.destroy(player);
+    seconds(2.1f);
+    EXPECT_EQ(world.find("Spark"), nullptr);
+    EXPECT_TRUE(taken.empty());
+}
+
+TEST_F(AIAgentTest, HitStaggersWithoutAttackingAndLowersHealthBeforeReturning) {
+    AIAgent* a = agent({0, 0, 1.5f});
+    a->HitStunSeconds = 1;
+    frames(1);
+    a->Damage(10, ai::TargetType::Player, nullptr, 200);
+    EXPECT_EQ(a->CurrentHealth, 20);
+    EXPECT_EQ(a->state(), AIAgent::State::Hit);
+    seconds(0.9f);
+    EXPECT_TRUE(taken.empty());
+    seconds(0.8f);
+    EXPECT_EQ(taken.size(), 1u);
+}
+
+TEST_F(AIAgentTest, DeathHappensOnceAndEndsAttacking) {
+    AIAgent* a = agent({0, 0, 1.5f});
+    int deaths = 0;
+    a->onDeath.addListener([&] { ++deaths; });
+    frames(1);
+    seconds(0.6f);
+    ASSERT_EQ(taken.size(), 1u);
+    a->Damage(30, ai::TargetType::Player, nullptr, 200);
+    EXPECT_EQ(a->CurrentHealth, 0);
+    EXPECT_TRUE(a->isDead());
+    a->Damage(5, ai::TargetType::Player, nullptr, 200);
+    EXPECT_EQ(a->CurrentHealth, -5);
+    EXPECT_EQ(deaths, 1);
+    seconds(3);
+    EXPECT_EQ(taken.size(), 1u);
+}
+
+TEST_F(AIAgentTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
+    auto* floor = world.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<engine::BoxCollider>()->size = {100, 1, 100};
+    AIAgent* a = agent({0, 0, 10}, true);
+    for (const char* name : {"Skull", "Ribs"}) {
+        auto* part = world.createObject(name, &a->transform());
+        part->transform().setLocalPosition({0, 1.5f, 0});
+        part->addComponent<engine::MeshRenderer>()->mesh = engine::meshgen::share(engine::meshgen::box({0.3f, 0.3f, 0.3f}));
+    }
+    auto* attacker = world.createObject("Attacker");
+    attacker->transform().setPosition({0, 0, 0});
+    frames(2);
+    a->Damage(100, ai::TargetType::Player, &attacker->transform(), 200);
+    ASSERT_EQ(a->parts().size(), 2u);
+    frames(10);
+    for (auto& p : a->parts()) {
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->transform().parent(), nullptr);
+        EXPECT_NE(p->getComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_GT(p->transform().position().z, 10.2f);  // pushed away from the attacker
+        EXPECT_EQ(p->layer, a->DebrisLayer);
+    }
+    std::vector<engine::Handle<engine::GameObject>> parts = a->parts();
+    world.destroy(&a->gameObject());
+    frames(1);
+    for (auto& p : parts) EXPECT_FALSE(p);
+}
+
+TEST_F(AIAgentTest, AgentWithABodyWalksByVelocityAndCanBePushed) {
+    auto* floor = world.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<engine::BoxCollider>()->size = {100, 1, 100};
+    AIAgent* a = agent({0, 0.05f, 20}, true);
+    auto* rb = a->gameObject().getComponent<engine::Rigidbody>();
+    rb->mass = 60;
+    rb->applySettings();
+    frames(60);
+    EXPECT_NEAR(rb->velocity().z, -2.0f, 0.1f);
+    EXPECT_LT(a->transform().position().z, 19.0f);
+    rb->addForce({0, 0, 600}, engine::ForceMode::Impulse);  // 10 m/s back for a body of 60 kg
+    frames(2);
+    EXPECT_GT(rb->velocity().z, 0.0f);  // the push shows before the agent walks it off
+    frames(120);
+    EXPECT_NEAR(rb->velocity().z, -2.0f, 0.1f);
+}
+
+}  // namespace

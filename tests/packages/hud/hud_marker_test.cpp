@@ -1,0 +1,64 @@
+// The on-screen marker: listed while enabled on an active object, placed on or at the edge of the screen.
+#include "packages/hud/hud_marker.hpp"
+
+#include <algorithm>
+
+#include "engine/render/render_components.hpp"
+#include "tests/engine/world_fixture.hpp"
+
+namespace {
+
+class HudMarkerTest : public testing_support::WorldTest {
+protected:
+    static bool listed(hud::HudMarker* m) {
+        auto& s = hud::HudMarker::shown();
+        return std::find(s.begin(), s.end(), m) != s.end();
+    }
+};
+
+TEST_F(HudMarkerTest, ListedOnlyWhileEnabledAndActive) {
+    auto* o = world.createObject("Enemy");
+    auto* m = o->addComponent<hud::HudMarker>();
+    EXPECT_TRUE(listed(m));
+    m->setEnabled(false);
+    EXPECT_FALSE(listed(m));
+    m->setEnabled(true);
+    o->setActive(false);
+    EXPECT_FALSE(listed(m));
+    o->setActive(true);
+    EXPECT_TRUE(listed(m));
+    world.destroy(o);
+    frames(1);
+    EXPECT_FALSE(listed(m));
+}
+
+TEST(HudMarkerWorldTest, WorldTornDownLeavesNoMarkerListed) {
+    size_t before = hud::HudMarker::shown().size();
+    {
+        engine::World w;
+        w.createObject("Enemy")->addComponent<hud::HudMarker>();
+        EXPECT_EQ(hud::HudMarker::shown().size(), before + 1);
+    }
+    EXPECT_EQ(hud::HudMarker::shown().size(), before);
+}
+
+TEST_F(HudMarkerTest, OffScreenMarkersClampToTheEdge) {
+    auto* cam = world.createObject("Camera");
+    auto* c = cam->addComponent<engine::Camera>();
+    cam->transform().setPosition({0, 0, 0});  // looks along +Z
+    auto* ahead = world.createObject("Ahead")->addComponent<hud::HudMarker>();
+    ahead->heightOffset = 0;
+    ahead->transform().setPosition({0, 0, 10});
+    auto placed = ahead->place(*c, 1080, 1920);
+    EXPECT_TRUE(placed.onScreen);
+    EXPECT_NEAR(placed.screen.x, 540, 1);
+    EXPECT_NEAR(placed.screen.y, 960, 1);
+    auto* aside = world.createObject("Aside")->addComponent<hud::HudMarker>();
+    aside->heightOffset = 0;
+    aside->transform().setPosition({50, 0, 10});
+    placed = aside->place(*c, 1080, 1920);
+    EXPECT_FALSE(placed.onScreen);
+    EXPECT_FLOAT_EQ(placed.screen.x, 1080 - aside->edgeMargin);
+}
+
+}  // namespace
