@@ -1,4 +1,4 @@
-// Creation, per-frame orientation handling and the battle's start, loss, continue and finish.
+// The battle manager's creation, orientation handling, start, loss, continue and finish, and automation view.
 #include "game/core/battle_manager.hpp"
 
 #include "engine/core/game_object.hpp"
@@ -8,6 +8,7 @@
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/widgets.hpp"
 #include "game/core/battle_hooks.hpp"
 #include "game/core/battle_values.hpp"
 #include "game/core/player_health.hpp"
@@ -172,6 +173,33 @@ void BattleManager::endSlowTime() {
 void BattleManager::restoreHealth() {
     if (playerHealth) playerHealth->CurrentHealth = PlayerHealthOnStart;
     if (updatePlayerHealthUI) updatePlayerHealthUI->UpdateHealthUI();
+}
+
+void BattleManager::reflect(engine::Reflector& r) {
+    r.ref("Player", Player);
+    r.field("PlayerHealthOnStart", PlayerHealthOnStart);
+    r.ref("bulletManager", bulletManager);
+    r.ref("SpawnParent", SpawnParent);
+    r.ref("BulletButton", BulletButton);
+    r.ref("SkillButton", SkillButton);
+    r.ref("HealthPotButton", HealthPotButton);
+    r.field("CurrentSkillIndex", CurrentSkillIndex);
+    r.field("CurrentSkillTotal", CurrentSkillTotal);
+    r.field("CurrentBulletIndex", CurrentBulletIndex);
+    r.ref("CameraHolder", CameraHolder);
+    r.field("CameraIsBattlePoint", CameraIsBattlePoint);
+    r.field("startCameraRotation", startCameraRotation);
+    r.field("bulletManagerRotation", bulletManagerRotation);
+    r.field("deviceOrientationLandscape", deviceOrientationLandscape);
+    r.field("landscapeFOVValue", landscapeFOVValue);
+    r.field("portraitFOVValue", portraitFOVValue);
+    r.ref("timerText", timerText);
+    r.field("slowTimeSkillActive", slowTimeSkillActive);
+    r.field("slowTimeRateSkill", slowTimeRateSkill);
+    r.field("ALIVE", ALIVE);
+    // Read-only view of the running survival time, for the automation.
+    float seconds = secondsCount;
+    r.field("secondsCount", seconds);
 }
 
 }  // namespace game

@@ -69,9 +69,6 @@ public:
     void SoundCheck(engine::GameObject* _object);
     void DEBUGLOG(const std::string& _message);
 
-    // Whether a settling routine is being held (stopped and replaced by the next GameStart).
-    bool settlingRoutineHeld() const { return static_cast<bool>(CurrentCoroutineCamera); }
-
     ~BattleManager() override;
     void awake() override;
     void update() override;

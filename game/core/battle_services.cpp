@@ -49,31 +49,4 @@ void BattleManager::SoundCheck(engine::GameObject* _object) {
 
 void BattleManager::DEBUGLOG(const std::string&) {}
 
-void BattleManager::reflect(engine::Reflector& r) {
-    r.ref("Player", Player);
-    r.field("PlayerHealthOnStart", PlayerHealthOnStart);
-    r.ref("bulletManager", bulletManager);
-    r.ref("SpawnParent", SpawnParent);
-    r.ref("BulletButton", BulletButton);
-    r.ref("SkillButton", SkillButton);
-    r.ref("HealthPotButton", HealthPotButton);
-    r.field("CurrentSkillIndex", CurrentSkillIndex);
-    r.field("CurrentSkillTotal", CurrentSkillTotal);
-    r.field("CurrentBulletIndex", CurrentBulletIndex);
-    r.ref("CameraHolder", CameraHolder);
-    r.field("CameraIsBattlePoint", CameraIsBattlePoint);
-    r.field("startCameraRotation", startCameraRotation);
-    r.field("bulletManagerRotation", bulletManagerRotation);
-    r.field("deviceOrientationLandscape", deviceOrientationLandscape);
-    r.field("landscapeFOVValue", landscapeFOVValue);
-    r.field("portraitFOVValue", portraitFOVValue);
-    r.ref("timerText", timerText);
-    r.field("slowTimeSkillActive", slowTimeSkillActive);
-    r.field("slowTimeRateSkill", slowTimeRateSkill);
-    r.field("ALIVE", ALIVE);
-    // Read-only view of the running survival time, for the automation.
-    float seconds = secondsCount;
-    r.field("secondsCount", seconds);
-}
-
 }  // namespace game

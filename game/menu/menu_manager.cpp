@@ -1,4 +1,4 @@
-// Start-up, the menu/battle switch and the king of the menu manager.
+// The menu manager's start-up, menu/battle switch, king and aiming mode, and its automation view.
 #include "game/menu/menu_manager.hpp"
 
 #include "engine/animation/animator.hpp"
@@ -129,10 +129,47 @@ void MenuManager::SetController(int _index) {
         if (engine::GameObject* target = hooks.bulletTarget(*battle)) target->setActive(!SwipeActive);
 }
 
+engine::GameObject* MenuManager::currentKing() const { return king_.get(); }
+
 void MenuManager::URLPlayStore() { engine::services().openUrl(PlayStoreURL); }
 
 void MenuManager::ShowRewardVideo() {
     if (BattleHooks& hooks = battleHooks(); hooks.showAdReward) hooks.showAdReward(*this);
+}
+
+void MenuManager::reflect(engine::Reflector& r) {
+    r.ref("canvasScaler", canvasScaler);
+    r.ref("BattleCanvas", BattleCanvas);
+    r.ref("MenuCanvas", MenuCanvas);
+    r.field("selectOptionImage", selectOptionImage);
+    r.field("unSelectOptionImage", unSelectOptionImage);
+    r.ref("JoystickControl", JoystickControl);
+    r.ref("JoystickControlLANDSPACE", JoystickControlLANDSPACE);
+    r.ref("SwipeControl", SwipeControl);
+    r.field("SwipeActive", SwipeActive);
+    r.ref("KingStartTransform", KingStartTransform);
+    r.ref("MenuCameraTransform", MenuCameraTransform);
+    r.ref("BattleCameraTransform", BattleCameraTransform);
+    r.field("CameraMoveSpeed", CameraMoveSpeed);
+    r.ref("DancePivotParent", DancePivotParent);
+    std::vector<std::string> table;
+    for (const UIPrefabs& e : UIPrefab) table.push_back(e.name);
+    r.list("UIPrefab", table);
+    r.ref("UIPrefabCreateTransform", UIPrefabCreateTransform);
+    // Read-only view for the automation: the panels open now (closing ones left out).
+    std::vector<std::string> open;
+    if (engine::GameObject* parent = UIPrefabCreateTransform.get())
+        for (engine::Transform* child : parent->transform().children())
+            if (!child->gameObject().destroyRequested()) open.push_back(child->gameObject().name);
+    r.list("openPanels", open);
+    r.field("TOBATTLE", TOBATTLE);
+    r.field("CameraStartMoveForBattle", CameraStartMoveForBattle);
+    r.field("SpawnEnemyForBattle", SpawnEnemyForBattle);
+    r.field("CanvasSizeLandscape", CanvasSizeLandscape);
+    r.field("CanvasSizePortrait", CanvasSizePortrait);
+    r.field("PlayStoreURL", PlayStoreURL);
+    r.field("FirstTime", FirstTime);
+    r.field("RewardVideoShowed", RewardVideoShowed);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/app/scene_manager.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/render_components.hpp"
 #include "engine/video/video.hpp"
 
 namespace game {
@@ -17,6 +18,9 @@ void StartApp::awake() {
                            "without it the battlefield never opens");
         return;
     }
+    // The video covers the camera's view from its near plane, in front of anything the camera sees.
+    player->renderMode = engine::VideoPlayer::RenderMode::CameraNearPlane;
+    if (engine::Camera* camera = cam->getComponent<engine::Camera>()) player->targetCamera = camera;
     engine::Handle<StartApp> self = this;
     player->loopPointReached.addListener([self](engine::VideoPlayer& p) {
         if (self) self->EndReached(p);

@@ -5,6 +5,4 @@ namespace game {
 
 enum class UIPrefabNames : int { None = 0, Settings = 1, AboutUs = 2, Score = 3, ChooseController = 4 };
 
-const char* uiPrefabName(UIPrefabNames n);
-
 }  // namespace game

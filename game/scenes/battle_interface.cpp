@@ -33,6 +33,9 @@ void buildBattleCanvas(engine::GameObject& root, BattleSceneRefs& refs) {
     // The aiming controls fill these; they lie under the buttons.
     refs.swipeControl = &ui::stretched(b, "SwipeControl");
     refs.joystickControl = &ui::stretched(b, "JoystickControl");
+    // The aiming mode starts as swipe-and-tap (MenuManager.SwipeActive), and a battle started before
+    // any mode was chosen keeps it, so the joystick starts hidden.
+    refs.joystickControl->setActive(false);
     refs.joystickControlLandscape = &ui::stretched(b, "JoystickControlLANDSPACE");
     refs.timerText = &ui::text(b, "TimerText", {{0.5f, 1}, {0, -80}, {520, 100}}, " ", 72);
     refs.healthBar = &ui::bar(b, "HealthBar", {{0, 1}, {40, -40}, {460, 48}, {0, 1}}, {0.1f, 0.1f, 0.1f, 0.8f},

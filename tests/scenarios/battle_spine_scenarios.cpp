@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario{"IntroThenFirstStart",
                  "expect VideoPlayer.isPlaying == true\n"
+                 "expect VideoPlayer.renderMode == \"CameraNearPlane\"\n"
                  "wait 2.5\n"
                  "expect StartApp:StartApp.enabled == true\n" +
                      intro("expect prefs.FIRSTTIME == \"1\"\n"
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "expect BattleManager.secondsCount > 2.9\n"
                        "expect BattleManager.secondsCount < 3.1\n"),
                  ""},
-        // The mended finish: closing after a failed video must not finish a second time.
+        // Regression: closing the panel after a failed video finished a second time and stored "0:00.000".
         Scenario{"CloseAfterAFailedVideoKeepsTheScore",
                  intro("click PlayButton\n"
                        "wait 4\n"

@@ -157,6 +157,25 @@ TEST_F(BattleManagerTest, TimerRunsInBattleHoldsWhilePausedAndKeepsRealPaceInSlo
     EXPECT_NEAR(battle().survivalSeconds(), 2.25f, 1e-3f);
 }
 
+TEST_F(BattleManagerTest, TheHoursMinutesSecondsDisplayCountsPlainTimeAndRollsOverAtAMinute) {
+    // In the menu the per-frame timer stands, so only the alternative display moves the time here.
+    battle().slowTimeRateSkill = 4;
+    auto tick = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            frames(1, 0.25f);
+            battle().UpdateTimerUI();
+        }
+    };
+    tick(6);
+    EXPECT_FLOAT_EQ(battle().survivalSeconds(), 1.5f) << "frame time without the slow-time factor";
+    EXPECT_EQ(timerText(), "0h:0m:1s");
+    tick(234);
+    EXPECT_EQ(timerText(), "0h:0m:60s") << "the text is written before the rollover";
+    EXPECT_FLOAT_EQ(battle().survivalSeconds(), 0);
+    tick(1);
+    EXPECT_EQ(timerText(), "0h:1m:0s");
+}
+
 TEST_F(BattleManagerTest, LossRecordsKeepsTheTimeAndOpensTheScorePanel) {
     menu().PLAY();
     seconds(3);

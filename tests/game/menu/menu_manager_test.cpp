@@ -76,7 +76,10 @@ TEST_F(MenuManagerTest, LaterStartWithoutAChoiceAsksAgainAndPlayStaysOnSwipe) {
     buildAndSettle();
     EXPECT_NE(panel("ChooseControllerPanel"), nullptr);
     menu().PLAY();
+    frames(1);
     EXPECT_TRUE(menu().SwipeActive);
+    EXPECT_TRUE(menu().SwipeControl->activeInHierarchy()) << "the battle runs in swipe-and-tap mode";
+    EXPECT_FALSE(menu().JoystickControl->activeSelf());
     EXPECT_EQ(prefs().getInt("SettingTEMPORARYController"), 3) << "the working copy is written whatever the value";
 }
 
