@@ -5,6 +5,7 @@
 
 #include "app/headless.hpp"
 #include "app/options.hpp"
+#include "app/windowed.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
-    return app::runHeadless(*options, std::cin, std::cout, std::cerr);
+    if (options->headless) return app::runHeadless(*options, std::cin, std::cout, std::cerr);
+    return app::runWindowed(*options, std::cout, std::cerr);
 }

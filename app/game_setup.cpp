@@ -1,0 +1,37 @@
+// Shared start-up of the game for the window and the headless runner.
+#include "app/game_setup.hpp"
+
+#include <exception>
+#include <ostream>
+
+#include "engine/app/prefs.hpp"
+#include "engine/app/scene_manager.hpp"
+#include "engine/app/services.hpp"
+#include "engine/app/system_info.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/random.hpp"
+#include "game/game.hpp"
+
+namespace app {
+
+bool setUpGame(engine::World& world, const Options& o, std::ostream& err) {
+    engine::random().reseed(o.seed);
+    std::string warning;
+    const std::string prefsPath = o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
+    world.services().setPrefs(engine::PrefStore::open(prefsPath, &warning));
+    if (!warning.empty()) err << "bonesiege: " << warning << "\n";
+    world.services().setSystemLanguage(o.systemLanguage.empty()
+                                           ? engine::systemLanguageFromEnvironment()
+                                           : engine::parseSystemLanguage(o.systemLanguage).value());
+    // A broken data file stops the start here, with the message that names it.
+    try {
+        game::registerGame(world);
+    } catch (const std::exception& e) {
+        err << "bonesiege: " << e.what() << "\n";
+        return false;
+    }
+    world.scenes().loadSceneNow(game::kFirstScene);
+    return true;
+}
+
+}  // namespace app
