@@ -2,6 +2,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:                                                                  \
     std::string_view typeName() const override { return kTypeName; }    \
                                                                          \
 private:
+
+// The per-frame hooks a component class overrides; the frame loop calls only those.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
 class Component : public Trackable {
 public:
@@ -78,6 +82,8 @@ private:
     bool enableCalled_ = false;  // onEnable ran and onDisable is owed
     bool destroyed_ = false;
     bool wantsStart_ = false;
+    uint8_t frameHooks_ = kAllFrameHooks;  // set from the class when added through addComponent
+    uint32_t hookSlots_[3] = {0, 0, 0};    // index in the world's list of each hook it has
     size_t slot_ = 0;  // index in the world's component list
 };
 

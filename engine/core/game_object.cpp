@@ -2,6 +2,7 @@
 #include "engine/core/game_object.hpp"
 
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
 
 namespace engine {
 
@@ -9,16 +10,30 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 
 GameObject::~GameObject() { components_.clear(); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* p = transform_.parent();
+    const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    // Children follow only their own flag and this one's, so an unchanged flag leaves them right.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* ch : transform_.children()) ch->gameObject().refreshActiveInHierarchy();
+}
+
+void GameObject::countBodiesAbove(int delta) {
+    for (Transform* t = transform_.parent(); t; t = t->parent())
+        t->gameObject().bodiesBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->gameObject().bodiesBelow_) + delta);
+}
+
+void GameObject::queueMoved() {
+    if (world_->physics().noteMoved(*this)) movedQueued_ = true;
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
+    if (!movedQueued_ && carriesBodies()) queueMoved();  // bodies in its subtree join or leave the queries
     bool now = activeInHierarchy();
     if (was != now) world_->propagateActive(*this, now);
 }

@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, active flag, transform and an ordered list of components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,6 +14,7 @@
 namespace engine {
 
 class World;
+struct PhysicsBody;
 
 class GameObject : public Trackable {
 public:
@@ -28,7 +30,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // It and every ancestor are active (kept up to date by setActive and reparenting).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool destroyRequested() const { return destroyRequested_; }
     bool compareTagContains(std::string_view s) const { return tag.find(s) != std::string::npos; }
@@ -40,6 +43,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->frameHooks_ = frameHooksOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -88,14 +92,38 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
+    friend class PhysicsSystem;
+    // A hook counts as overridden when name lookup from T finds it below Component (a pointer to a
+    // hook declared in Component itself has type void (Component::*)()).
+    template <class T>
+    static constexpr uint8_t frameHooksOf() {
+        using Hook = void (Component::*)();
+        uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Hook>) m |= kFixedUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::update), Hook>) m |= kUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Hook>) m |= kLateUpdateHook;
+        return m;
+    }
+    // Tells the physics that the transform moved (once until the physics has caught up).
+    void queueMoved();
     void attach(std::unique_ptr<Component> c);
 
     World* world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    // Recomputes activeInHierarchy_ for this object and its subtree from the parent's.
+    void refreshActiveInHierarchy();
     bool destroyRequested_ = false;
     size_t slot_ = 0;  // index in the world's object list
+    PhysicsBody* physicsBody_ = nullptr;  // the physics system's record of this object, if any
+    uint32_t bodiesBelow_ = 0;            // physics records among its descendants
+    bool movedQueued_ = false;            // the physics has been told of a move it has not synced yet
+    // Only moves that can carry a body matter to the physics (an animated bone with no body below does not).
+    bool carriesBodies() const { return physicsBody_ != nullptr || bodiesBelow_ != 0; }
+    // Adds delta to the count of every ancestor (a record appeared or left below them).
+    void countBodiesAbove(int delta);
 };
 
 }  // namespace engine

@@ -3,7 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/core/game_object.hpp"
+
 namespace engine {
+
+void Transform::touch() {
+    ++localVersion_;
+    if (!owner_->movedQueued_ && owner_->carriesBodies()) owner_->queueMoved();
+}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -60,6 +67,8 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    const uint32_t carried = owner_->bodiesBelow_ + (owner_->physicsBody_ ? 1 : 0);
+    if (carried) owner_->countBodiesAbove(-static_cast<int>(carried));
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
@@ -74,6 +83,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     detachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (const uint32_t carried = owner_->bodiesBelow_ + (owner_->physicsBody_ ? 1 : 0))
+        owner_->countBodiesAbove(static_cast<int>(carried));
+    owner_->refreshActiveInHierarchy();
     ++parentEpoch_;
     if (worldPositionStays) {
         setPosition(wp);

@@ -75,7 +75,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void touch() { ++localVersion_; }
+    void touch();
     void detachFromParent();
 
     GameObject* owner_;

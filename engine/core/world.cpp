@@ -105,6 +105,11 @@ void World::endBuild() {
 void World::onComponentAdded(Component* c) {
     c->slot_ = components_.size();
     components_.push_back(c);
+    for (int k = 0; k < 3; ++k)
+        if (c->frameHooks_ & (1u << k)) {
+            c->hookSlots_[k] = static_cast<uint32_t>(hookLists_[k].size());
+            hookLists_[k].push_back(c);
+        }
     if (building()) {
         pendingAwake_.push_back(c);
         return;
@@ -203,16 +208,8 @@ void World::tick(float realDt) {
     runPendingStarts();
     eventSystem_->process();
     runHooks(Phase::BeforeUpdate);
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
-    }
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    runHook(1, [](Component& c) { c.update(); });
+    runHook(2, [](Component& c) { c.lateUpdate(); });
     runHooks(Phase::AfterUpdate);
     runRoutines();
     runHooks(Phase::BeforeRender);
@@ -221,6 +218,23 @@ void World::tick(float realDt) {
     runHooks(Phase::EndOfFrame);
     scenes_->applyPendingLoad();
     gCurrent = saved;
+}
+
+template <class Hook>
+void World::runHook(int list, Hook call) {
+    // Components added during the walk wait for the next one, as before.
+    std::vector<Component*>& v = hookLists_[list];
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
+    }
+}
+
+void World::unlistComponent(Component* c) {
+    components_[c->slot_] = nullptr;
+    for (int k = 0; k < 3; ++k)
+        if (c->frameHooks_ & (1u << k)) hookLists_[k][c->hookSlots_[k]] = nullptr;
 }
 
 void World::runFixedSteps() {
@@ -235,11 +249,7 @@ void World::runFixedSteps() {
         ++t.fixedStepCount;
         t.inFixedStep = true;
         runPendingStarts();
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
+        runHook(0, [](Component& c) { c.fixedUpdate(); });
         physics_->step(t.fixedDeltaTime);
         t.inFixedStep = false;
         physics_->deliverContacts();
@@ -333,8 +343,10 @@ void World::notifyDestroyTree(GameObject& obj) {
 void World::deleteTree(GameObject* obj) {
     for (Transform* ch : std::vector<Transform*>(obj->transform_.children_)) deleteTree(ch->owner_);
     obj->transform_.detachFromParent();
-    for (auto& c : obj->components_) components_[c->slot_] = nullptr;
+    for (auto& c : obj->components_) unlistComponent(c.get());
+    componentHoles_ += obj->components_.size();
     objects_[obj->slot_].reset();
+    ++objectHoles_;
     needsCompact_ = true;
 }
 
@@ -369,7 +381,8 @@ void World::endOfFrame() {
             }
             if (c->awoken_) c->onDestroy();
             c->destroyed_ = true;
-            components_[c->slot_] = nullptr;
+            unlistComponent(c);
+            ++componentHoles_;
             auto& list = c->owner_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
             needsCompact_ = true;
@@ -390,16 +403,27 @@ void World::clearScene() {
         if (Handle<GameObject>(r)) destroyNow(r);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& h) { return !h; }),
                         pendingStart_.end());
-    compact();
+    compact(true);
 }
 
-void World::compact() {
+void World::compact(bool force) {
     if (!needsCompact_) return;
+    // The loops skip holes; closing them walks every object and component, so wait until holes are
+    // a real share of the lists (objects come and go every frame in a battle).
+    if (!force && objectHoles_ * 4 < objects_.size() && componentHoles_ * 4 < components_.size() &&
+        objectHoles_ + componentHoles_ < 4096)
+        return;
     needsCompact_ = false;
+    objectHoles_ = 0;
+    componentHoles_ = 0;
     std::erase_if(objects_, [](auto& o) { return !o; });
     std::erase(components_, nullptr);
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (int k = 0; k < 3; ++k) {
+        std::erase(hookLists_[k], nullptr);
+        for (size_t i = 0; i < hookLists_[k].size(); ++i) hookLists_[k][i]->hookSlots_[k] = static_cast<uint32_t>(i);
+    }
 }
 
 GameObject* World::find(std::string_view name) const {

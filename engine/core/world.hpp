@@ -116,6 +116,9 @@ private:
     };
 
     void onComponentAdded(Component* c);
+    void unlistComponent(Component* c);
+    template <class Hook>
+    void runHook(int list, Hook call);
     void awaken(Component* c);
     void propagateActive(GameObject& obj, bool nowActive);
     void setComponentEnabled(Component& c, bool enabled);
@@ -128,11 +131,14 @@ private:
     void disableTree(GameObject& obj);
     void notifyDestroyTree(GameObject& obj);
     void deleteTree(GameObject* obj);
-    void compact();
+    void compact(bool force = false);
     void runHooks(Phase p);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
     std::vector<Component*> components_;                // creation order; null where destroyed
+    // Per frame hook (fixed, update, late): the components whose class overrides it, creation order,
+    // null where destroyed; the frame loop walks these instead of every component.
+    std::vector<Component*> hookLists_[3];
     std::vector<Handle<Component>> pendingAwake_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<GameObject>> destroyQueue_;
@@ -144,6 +150,8 @@ private:
     uint64_t runningRoutine_ = 0;
     int buildDepth_ = 0;
     bool needsCompact_ = false;
+    size_t objectHoles_ = 0;     // destroyed entries not yet compacted away
+    size_t componentHoles_ = 0;
     TimeState time_;
 
     std::unique_ptr<PhysicsSystem> physics_;

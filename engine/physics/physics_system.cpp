@@ -8,12 +8,14 @@
 
 namespace engine {
 
-struct PhysicsSystem::Body {
+// The system's record of one object with colliders or a rigid body; the object points back at it.
+struct PhysicsBody {
     Handle<GameObject> obj;
     BodyId id = kNoBody;
     // Trigger colliders of an object that also has solid ones: a second body, a trigger volume that
     // follows the first, so that each collider stays solid or trigger as it was made.
     BodyId triggerId = kNoBody;
+    Handle<Rigidbody> rb;  // the active rigid body as of the last rebuild (its changes mark the body dirty)
     bool dirty = true;
     bool dynamic = false;
     uint64_t syncedVersion = ~0ull;
@@ -34,25 +36,32 @@ void PhysicsSystem::setGravity(Vec3 g) {
 }
 
 void PhysicsSystem::markDirty(GameObject& obj) {
-    uint64_t key = obj.handleId().packed();
-    auto it = bodies_.find(key);
-    if (it == bodies_.end()) {
-        auto b = std::make_unique<Body>();
+    Body* b = obj.physicsBody_;
+    if (!b) {
+        bodies_.push_back(std::make_unique<Body>());
+        b = bodies_.back().get();
         b->obj = &obj;
-        it = bodies_.emplace(key, std::move(b)).first;
-        order_.push_back(key);
+        obj.physicsBody_ = b;
+        obj.countBodiesAbove(1);
     }
-    it->second->dirty = true;
+    b->dirty = true;
+    dirty_.push_back(&obj);
 }
 
 void PhysicsSystem::removeObject(GameObject& obj) {
-    uint64_t key = obj.handleId().packed();
-    auto it = bodies_.find(key);
-    if (it == bodies_.end()) return;
-    backend_->destroyBody(it->second->id);
-    backend_->destroyBody(it->second->triggerId);
-    bodies_.erase(it);
-    std::erase(order_, key);
+    Body* b = obj.physicsBody_;
+    if (!b) return;
+    backend_->destroyBody(b->id);
+    backend_->destroyBody(b->triggerId);
+    obj.physicsBody_ = nullptr;
+    obj.countBodiesAbove(-1);
+    std::erase_if(bodies_, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+}
+
+bool PhysicsSystem::noteMoved(GameObject& obj) {
+    if (writingBack_) return false;
+    moved_.push_back(&obj);
+    return true;
 }
 
 Rigidbody* PhysicsSystem::rigidbodyOf(GameObject& obj) {
@@ -91,6 +100,7 @@ void PhysicsSystem::rebuild(Body& b) {
         addShape(c, c->isTrigger ? triggerShapes : d.shapes);
     }
     Rigidbody* rb = rigidbodyOf(*obj);
+    b.rb = rb;
     b.dynamic = rb && !rb->isKinematic;
     // Only triggers: the body itself is the trigger volume.
     const bool allTriggers = d.shapes.empty();
@@ -133,54 +143,85 @@ void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
     if (b.triggerId != kNoBody) backend_->setPose(b.triggerId, position, rotation);
 }
 
+bool PhysicsSystem::syncOne(Body& b) {
+    GameObject* obj = b.obj.get();
+    if (!obj) return false;
+    if (b.dirty) rebuild(b);
+    if (b.id == kNoBody) return true;
+    bool active = obj->activeInHierarchy();
+    if (backend_->isEnabled(b.id) != active) backend_->setEnabled(b.id, active);
+    if (b.triggerId != kNoBody && backend_->isEnabled(b.triggerId) != active) backend_->setEnabled(b.triggerId, active);
+    if (!active) return true;
+    if (backend_->layer(b.id) != obj->layer) {
+        backend_->setLayer(b.id, obj->layer);
+        if (b.triggerId != kNoBody) backend_->setLayer(b.triggerId, obj->layer);
+    }
+    uint64_t v = obj->transform().version();
+    if (v != b.syncedVersion) {
+        const Vec3 p = obj->transform().position();
+        const Quat q = obj->transform().rotation();
+        backend_->setPose(b.id, p, q);
+        followPose(b, p, q);
+        b.syncedVersion = v;
+    }
+    return true;
+}
+
+void PhysicsSystem::forgetMoves() {
+    for (auto& h : moved_)
+        if (GameObject* o = h.get()) o->movedQueued_ = false;
+    moved_.clear();
+    dirty_.clear();
+}
+
 void PhysicsSystem::syncBodies() {
-    for (auto it = order_.begin(); it != order_.end();) {
-        Body& b = *bodies_[*it];
-        GameObject* obj = b.obj.get();
-        if (!obj) {
+    size_t kept = 0;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Body& b = *bodies_[i];
+        if (!syncOne(b)) {
             backend_->destroyBody(b.id);
             backend_->destroyBody(b.triggerId);
-            bodies_.erase(*it);
-            it = order_.erase(it);
-            continue;
+            continue;  // its object is gone, and with it the object's pointer to this record
         }
-        ++it;
-        if (b.dirty) rebuild(b);
-        bool active = obj->activeInHierarchy();
-        if (b.id != kNoBody) {
-            if (backend_->isEnabled(b.id) != active) backend_->setEnabled(b.id, active);
-            if (b.triggerId != kNoBody && backend_->isEnabled(b.triggerId) != active)
-                backend_->setEnabled(b.triggerId, active);
-            if (!active) continue;
-            if (backend_->layer(b.id) != obj->layer) {
-                backend_->setLayer(b.id, obj->layer);
-                if (b.triggerId != kNoBody) backend_->setLayer(b.triggerId, obj->layer);
-            }
-            uint64_t v = obj->transform().version();
-            if (v != b.syncedVersion) {
-                const Vec3 p = obj->transform().position();
-                const Quat q = obj->transform().rotation();
-                backend_->setPose(b.id, p, q);
-                followPose(b, p, q);
-                b.syncedVersion = v;
-            }
-        }
-        Rigidbody* rb = rigidbodyOf(*obj);
-        if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{}) {
+        Rigidbody* rb = b.rb.get();
+        // An inactive body keeps what it is owed until it is back in the simulation.
+        if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{} && backend_->isEnabled(b.id)) {
             backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
             rb->pendingImpulse_ = {};
         }
+        if (kept != i) bodies_[kept] = std::move(bodies_[i]);
+        ++kept;
     }
+    bodies_.resize(kept);
+    forgetMoves();
+}
+
+void PhysicsSystem::syncSubtree(GameObject& obj) {
+    if (Body* b = obj.physicsBody_) syncOne(*b);
+    if (obj.bodiesBelow_ == 0) return;
+    for (Transform* ch : obj.transform().children())
+        if (ch->gameObject().carriesBodies()) syncSubtree(ch->gameObject());
+}
+
+void PhysicsSystem::syncMoved() {
+    // Bodies that wait for a rebuild, then whatever moved (a moved parent moves its children's bodies).
+    for (auto& h : dirty_)
+        if (GameObject* o = h.get())
+            if (Body* b = o->physicsBody_; b && b->dirty) syncOne(*b);
+    for (size_t i = 0; i < moved_.size(); ++i)
+        if (GameObject* o = moved_[i].get()) syncSubtree(*o);
+    forgetMoves();
 }
 
 void PhysicsSystem::step(float dt) {
     syncBodies();
     // Bodies without colliders integrate here.
-    for (uint64_t key : order_) {
-        Body& b = *bodies_[key];
+    writingBack_ = true;
+    for (auto& bp : bodies_) {
+        Body& b = *bp;
         GameObject* obj = b.obj.get();
         if (!obj || b.id != kNoBody || !obj->activeInHierarchy()) continue;
-        Rigidbody* rb = rigidbodyOf(*obj);
+        Rigidbody* rb = b.rb.get();
         if (!rb || rb->isKinematic) continue;
         rb->velocity_ += rb->pendingImpulse_;
         rb->pendingImpulse_ = {};
@@ -190,11 +231,11 @@ void PhysicsSystem::step(float dt) {
         b.syncedVersion = obj->transform().version();
     }
     backend_->step(dt);
-    for (uint64_t key : order_) {
-        Body& b = *bodies_[key];
+    for (auto& bp : bodies_) {
+        Body& b = *bp;
         GameObject* obj = b.obj.get();
         if (!obj || b.id == kNoBody || !b.dynamic || !backend_->isEnabled(b.id)) continue;
-        Rigidbody* rb = rigidbodyOf(*obj);
+        Rigidbody* rb = b.rb.get();
         if (rb && rb->drag > 0) backend_->setVelocity(b.id, backend_->velocity(b.id) * std::max(0.0f, 1 - rb->drag * dt));
         if (rb && rb->freezeRotation) backend_->setAngularVelocity(b.id, {});
         BodyPose pose = backend_->getPose(b.id);
@@ -203,6 +244,7 @@ void PhysicsSystem::step(float dt) {
         followPose(b, obj->transform().position(), obj->transform().rotation());
         b.syncedVersion = obj->transform().version();
     }
+    writingBack_ = false;
     for (const ContactEvent& e : backend_->events()) {
         if (e.userA == e.userB) continue;  // an object's own trigger volume touching its solid body
         GameObject* a = objectOf(e.userA);
@@ -275,7 +317,7 @@ void PhysicsSystem::deliverContacts() {
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mask) {
-    syncBodies();
+    syncMoved();
     auto hit = backend_->rayCast(origin, dir, maxDistance, mask);
     if (!hit) return std::nullopt;
     GameObject* o = objectOf(hit->userData);
@@ -285,7 +327,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 dir, float ma
 
 std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance,
                                                     uint32_t mask) {
-    syncBodies();
+    syncMoved();
     auto hit = backend_->sphereCast(origin, radius, dir, maxDistance, mask);
     if (!hit) return std::nullopt;
     GameObject* o = objectOf(hit->userData);
@@ -294,7 +336,7 @@ std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, V
 }
 
 std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, uint32_t mask) {
-    syncBodies();
+    syncMoved();
     std::vector<Collider*> out;
     for (BodyId id : backend_->overlapSphere(center, radius, mask, true))
         if (GameObject* o = objectOf(backend_->userData(id)))
@@ -305,9 +347,8 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
 // --- components ---
 
 BodyId PhysicsSystem::bodyIdOf(const GameObject& obj) const {
-    auto it = bodies_.find(obj.handleId().packed());
-    if (it == bodies_.end() || it->second->dirty) return kNoBody;
-    return it->second->id;
+    const Body* b = obj.physicsBody_;
+    return b && !b->dirty ? b->id : kNoBody;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -19,6 +18,7 @@ class World;
 class GameObject;
 class Rigidbody;
 class Collider;
+struct PhysicsBody;
 
 struct RaycastHit {
     Vec3 point;
@@ -62,18 +62,32 @@ public:
     Rigidbody* rigidbodyOf(GameObject& obj);
     // The object's body, or none while it has no collider or waits for a rebuild.
     BodyId bodyIdOf(const GameObject& obj) const;
+    // Called when an object's transform changes or it is (de)activated; returns false when the
+    // system does not need to hear of it (its own write-back after a step). Queries bring only
+    // these objects, their subtrees and rebuilt bodies up to date, not every body.
+    bool noteMoved(GameObject& obj);
 
 private:
-    struct Body;
+    using Body = PhysicsBody;
     void rebuild(Body& b);
     void followPose(Body& b, Vec3 position, const Quat& rotation);
+    // Brings one body in line with its object (rebuild, activation, layer, pose); false when the
+    // object is gone.
+    bool syncOne(Body& b);
+    // Every body, at the start of a step.
     void syncBodies();
+    // What changed since the last sync, before a query.
+    void syncMoved();
+    void syncSubtree(GameObject& obj);
+    void forgetMoves();
     GameObject* objectOf(uint64_t userData) const;
 
     World& world_;
     std::unique_ptr<PhysicsWorld> backend_;
-    std::unordered_map<uint64_t, std::unique_ptr<Body>> bodies_;  // by object handle
-    std::vector<uint64_t> order_;                                 // creation order, for deterministic delivery
+    std::vector<std::unique_ptr<Body>> bodies_;      // creation order, for deterministic delivery
+    std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync
+    std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild
+    bool writingBack_ = false;                       // poses are being copied from the simulation
     Vec3 gravity_{0, -9.81f, 0};
     struct PendingContact;
     std::vector<PendingContact> pending_;

@@ -28,15 +28,6 @@ namespace {
 // Periodic mode (only the scene can start it): two of the common kinds per point and cycle.
 constexpr int kPeriodicCountPerPoint = 2;
 
-void checkAgainstEachOther(const CombatData& d) {
-    const size_t points = d.battlefield.spawnPoints.size();
-    for (const SkeletonKindSpec& k : d.skeletons)
-        if (k.ways.size() < points)
-            throw DataError("skeletons.json: kind " + std::string(skeletonNameText(k.kind)) + ": field 'ways': has " +
-                            plural(k.ways.size(), "entry") + " but battlefield.json has " +
-                            plural(points, "spawn point") + "; give every spawn point its templates");
-}
-
 std::vector<BulletData> bulletTable(const std::vector<BulletEntrySpec>& specs) {
     const ProjectileTemplates& t = projectileTemplates();
     std::vector<BulletData> out;
@@ -153,7 +144,6 @@ CombatData loadCombatData(const std::filesystem::path& dir, int damage1X) {
     ProjectileCatalogue projectiles{[&t](const std::string& n) { return t.bullet(n) != nullptr; },
                                     [&t](const std::string& n) { return t.leavesArea(n); }};
     d.bullets = loadBulletTable(dir / "bullets.json", damage1X, projectiles);
-    checkAgainstEachOther(d);
     return d;
 }
 

@@ -32,8 +32,8 @@ struct CombatData {
 // asset folder.
 std::filesystem::path dataDirectory();
 
-// Loads battlefield.json, skeletons.json, waves.json and bullets.json from `dir`, checking each
-// against the others. Throws DataError naming the file, the entry and the field.
+// Loads battlefield.json, skeletons.json (checked against the number of spawn points), waves.json
+// and bullets.json from `dir`. Throws DataError naming the file, the entry and the field.
 CombatData loadCombatData(const std::filesystem::path& dir, int damage1X);
 
 // The scene extension: places the spawn points, adds SpawnManager beside the battle manager and

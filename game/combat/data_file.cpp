@@ -31,7 +31,9 @@ std::string entryLabel(const nlohmann::json& entry, std::string_view key) {
 }
 
 std::string plural(size_t n, std::string_view singular) {
-    return std::to_string(n) + " " + std::string(singular) + (n == 1 ? "" : "s");
+    std::string word(singular);
+    if (n != 1) word = word.size() > 1 && word.back() == 'y' ? word.substr(0, word.size() - 1) + "ies" : word + "s";
+    return std::to_string(n) + " " + word;
 }
 
 nlohmann::json readJsonFile(const std::filesystem::path& path) {

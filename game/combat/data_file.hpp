@@ -63,7 +63,7 @@ private:
 // The text under `key` of a list entry, to label the entry in messages; empty when it has none.
 std::string entryLabel(const nlohmann::json& entry, std::string_view key);
 
-// "x" for 1, "xs" otherwise: messages count things.
+// "1 entry", "2 entries", "3 spawn points": messages count things.
 std::string plural(size_t n, std::string_view singular);
 
 }  // namespace game::combat

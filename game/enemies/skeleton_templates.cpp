@@ -6,7 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/combat/combat_layers.hpp"
-#include "game/combat/placeholder_visuals.hpp"
+#include "game/art/skeleton_art.hpp"
 #include "game/core/battle_values.hpp"
 #include "game/enemies/general_shield_effect.hpp"
 #include "game/enemies/skeleton_kind.hpp"
@@ -43,7 +43,7 @@ void addBoxShield(GameObject& skeleton, const ShieldSpec& spec) {
     auto* effect = shield->addComponent<GeneralShieldEffect>();
     effect->shieldHealth = spec.health;
     effect->trigger = trigger;
-    combat::placeholder::boxShield(*shield, spec.size);
+    art::buildBoxShieldVisual(*shield, spec.size);
 }
 
 GameObject* addWizardShield(GameObject& wizard, const ShieldSpec& spec, const engine::TemplateRef& explosion) {
@@ -59,7 +59,7 @@ GameObject* addWizardShield(GameObject& wizard, const ShieldSpec& spec, const en
     effect->shieldHealth = spec.health;
     effect->trigger = trigger;
     effect->explosionEffect = explosion;
-    combat::placeholder::sphereShield(*shield, spec.radius);
+    art::buildSphereShieldVisual(*shield, spec.radius);
     return shield;
 }
 
@@ -98,7 +98,7 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     auto* marker = o.addComponent<hud::HudMarker>();
     marker->heightOffset = kBodyHeight * size + 0.3f;
 
-    combat::placeholder::skeleton(o, k.kind, v.tint);
+    art::buildSkeletonVisual(o, k.kind, v.tint);  // bones, gear, and the motion that follows the agent
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
 }

@@ -7,9 +7,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "engine/render/particles.hpp"
 #include "game/combat/combat_layers.hpp"
-#include "game/combat/placeholder_visuals.hpp"
+#include "game/art/effects_art.hpp"
 #include "game/weapons/area_volume_lifetime.hpp"
 #include "game/weapons/bullet_nuke_area.hpp"
 #include "game/weapons/explosion_nova_green_destroy.hpp"
@@ -27,65 +26,10 @@ TemplateRef make(std::string name, std::function<void(GameObject&)> build) {
     return std::make_shared<const engine::Template>(engine::Template{std::move(name), std::move(build)});
 }
 
-// A looping glow that follows its object.
-engine::ParticleSystem& glowParticles(GameObject& o, Color c, float size) {
-    auto* p = o.addComponent<engine::ParticleSystem>();
-    engine::ParticleSettings& s = p->settings;
-    s.rateOverTime = 40;
-    s.lifetimeMin = 0.05f;
-    s.lifetimeMax = 0.12f;
-    s.speedMax = 0.2f;
-    s.sizeStart = size;
-    s.sizeEnd = size * 0.3f;
-    s.colorStart = c;
-    s.colorEnd = {c.r, c.g, c.b, 0};
-    s.maxParticles = 16;
-    return *p;
-}
-
-// A streak left along the way the object moves.
-void trailParticles(GameObject& o, Color c, float size) {
-    auto* p = o.addComponent<engine::ParticleSystem>();
-    engine::ParticleSettings& s = p->settings;
-    s.rateOverTime = 0;
-    s.rateOverDistance = 6;
-    s.lifetimeMin = 0.2f;
-    s.lifetimeMax = 0.35f;
-    s.speedMax = 0;
-    s.sizeStart = size;
-    s.sizeEnd = 0;
-    s.colorStart = {c.r, c.g, c.b, 0.8f};
-    s.colorEnd = {c.r, c.g, c.b, 0};
-    s.maxParticles = 64;
-}
-
-// One outward burst.
-void burstParticles(GameObject& o, Color c, float size, int count, float speed,
-                    engine::ParticleSettings::Shape shape = engine::ParticleSettings::Shape::Sphere) {
-    auto* p = o.addComponent<engine::ParticleSystem>();
-    engine::ParticleSettings& s = p->settings;
-    s.looping = false;
-    s.duration = 0.1f;
-    s.rateOverTime = 0;
-    s.burst = count;
-    s.lifetimeMin = 0.25f;
-    s.lifetimeMax = 0.6f;
-    s.speedMin = speed * 0.4f;
-    s.speedMax = speed;
-    s.sizeStart = size;
-    s.sizeEnd = 0;
-    s.colorStart = c;
-    s.colorEnd = {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 0};
-    s.drag = 2;
-    s.shape = shape;
-    s.maxParticles = count;
-}
-
-// A short-lived burst that removes itself.
-TemplateRef burst(std::string name, Color c, float size, int count, float speed, float seconds,
-                  engine::ParticleSettings::Shape shape = engine::ParticleSettings::Shape::Sphere) {
-    return make(std::move(name), [=](GameObject& root) {
-        burstParticles(root, c, size, count, speed, shape);
+// A short-lived effect that removes itself.
+TemplateRef selfRemoving(std::string name, float seconds, std::function<void(GameObject&)> look) {
+    return make(std::move(name), [seconds, look](GameObject& root) {
+        look(root);
         root.addComponent<ExplosionNovaGreenDestroy>()->destroyTime = seconds;
     });
 }
@@ -116,8 +60,8 @@ struct BulletLook {
     bool effectSounds;   // EffectProjectile (its effects follow the sound setting)
 };
 
-// The body of a player projectile: a sphere that falls, a glowing core (the first particle effect,
-// which the impact keeps) and a trail (shed at the impact).
+// The body of a player projectile: a sphere that falls, a glowing core whose emitter is the first
+// particle effect (the impact keeps it), and a trail on a child (shed at the impact).
 void bulletBody(GameObject& root, const BulletLook& look, const TemplateRef& flame, const TemplateRef& impact,
                 const TemplateRef& muzzle) {
     root.layer = combat::kPlayerBulletLayer;
@@ -125,11 +69,9 @@ void bulletBody(GameObject& root, const BulletLook& look, const TemplateRef& fla
     rb->mass = look.mass;
     rb->useGravity = true;
     root.addComponent<engine::SphereCollider>()->radius = look.radius;
-    glowParticles(root, look.color, look.radius * 3);
-    combat::placeholder::glow(root, look.radius, look.color);
+    art::buildBulletVisual(root, look.color, look.radius);
     GameObject* trail = root.world().createObject("BulletTrail", &root.transform());
-    trailParticles(*trail, look.color, look.radius * 1.5f);
-    combat::placeholder::trail(*trail, 1.2f, look.color);
+    art::buildBulletTrail(*trail, look.color);
     ProjectileFlight* flight = look.effectSounds ? static_cast<ProjectileFlight*>(root.addComponent<EffectProjectile>())
                                                  : static_cast<ProjectileFlight*>(root.addComponent<BulletProjectile>());
     flight->impactParticle = impact;
@@ -144,17 +86,11 @@ ProjectileTemplates build() {
     const Color spread{0.45f, 0.8f, 1.0f, 1};
     const Color twin{1.0f, 0.45f, 0.3f, 1};
 
-    // The projectile removes its impact after 3.5 s and its muzzle flash after 1.5 s.
-    TemplateRef impact = make("BulletImpact", [standard](GameObject& root) {
-        burstParticles(root, standard, 0.25f, 18, 5);
-    });
-    TemplateRef muzzle = make("MuzzleFlash", [standard](GameObject& root) {
-        burstParticles(root, standard, 0.2f, 8, 2, engine::ParticleSettings::Shape::Cone);
-    });
-    TemplateRef flame = make("BulletFlame", [standard](GameObject& root) { glowParticles(root, standard, 0.25f); });
-    TemplateRef novaBurst = make("ExplosionNovaGreen", [nuke](GameObject& root) {
-        burstParticles(root, nuke, 0.8f, 48, 9, engine::ParticleSettings::Shape::Ring);
-    });
+    // The projectile removes its impact after 3.5 s, its muzzle flash after 1.5 s, its flight effect after 3 s.
+    TemplateRef impact = make("BulletImpact", [standard](GameObject& root) { art::buildImpact(root, standard, 0.3f); });
+    TemplateRef muzzle = make("MuzzleFlash", [standard](GameObject& root) { art::buildMuzzleFlash(root, standard); });
+    TemplateRef flame = make("BulletFlame", [standard](GameObject& root) { art::buildBulletTrail(root, standard); });
+    TemplateRef novaBurst = make("ExplosionNovaGreen", [nuke](GameObject& root) { art::buildImpact(root, nuke, 1.0f); });
 
     t.areaDamage = make("AreaDamageNova", [nuke](GameObject& root) {
         // Reaches a little beyond the damage reach, so skeletons just out of reach still close their latch.
@@ -167,9 +103,9 @@ ProjectileTemplates build() {
         blast->clip = blastClip();
         blast->playOnAwake = true;
         root.addComponent<AreaVolumeLifetime>();
-        burstParticles(root, nuke, 1.2f, 64, 14, engine::ParticleSettings::Shape::Ring);
+        art::buildAreaBlast(root, nuke, 6);
     });
-    t.shieldBreak = burst("ShieldBreakExplosion", {0.5f, 0.6f, 1.0f, 1}, 0.5f, 40, 6, 1.0f);
+    t.shieldBreak = selfRemoving("ShieldBreakExplosion", 1.5f, [](GameObject& root) { art::buildShieldBreak(root); });
 
     t.bullets["StandartBullet"] = make("StandartBullet", [=](GameObject& root) {
         bulletBody(root, {standard, 0.15f, 0.35f, false}, flame, impact, muzzle);
@@ -187,11 +123,8 @@ ProjectileTemplates build() {
     });
     t.areaBullets.insert("NukeAreaBullet");
 
-    t.arrow = make("SkeletonArrow", [](GameObject& root) { combat::placeholder::arrow(root); });
-    t.spark = make("WizardSpark", [](GameObject& root) {
-        glowParticles(root, {0.7f, 0.4f, 1.0f, 1}, 0.5f);
-        combat::placeholder::glow(root, 0.18f, {0.7f, 0.4f, 1.0f, 1});
-    });
+    t.arrow = make("SkeletonArrow", [](GameObject& root) { art::buildArrow(root); });
+    t.spark = make("WizardSpark", [](GameObject& root) { art::buildWizardSpark(root); });
     return t;
 }
 

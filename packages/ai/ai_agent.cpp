@@ -92,6 +92,8 @@ void AIAgent::faceTowards(Vec3 point, float dt) {
     const float want = std::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
     const float have = transform().eulerAngles().y;
     float turn = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;  // shortest way, -180..180
+    // Already facing it: leave the transform alone, so the physics need not move the body again.
+    if (std::fabs(turn) < 0.05f) return;
     const float step = TurnSpeed * dt;
     turn = std::clamp(turn, -step, step);
     transform().setRotation(engine::Quat::euler(0, have + turn, 0));

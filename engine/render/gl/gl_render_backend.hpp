@@ -43,6 +43,8 @@ public:
     // The last frame drawn, top row first, opaque.
     PixelImage readFrame();
     const RenderStats& stats() const;
+    // Waits until the GPU has finished every frame handed to it (for timing; costs a stall).
+    void finish();
     // A one-line description of the GL implementation ("OpenGL 4.5 ... llvmpipe").
     std::string describe() const;
 

@@ -1,0 +1,169 @@
+// Building and driving the horde in the battle scene.
+#include "bench/horde/horde_battle.hpp"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/app/prefs.hpp"
+#include "engine/app/scene_manager.hpp"
+#include "engine/app/services.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/math/random.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/render/render_backend.hpp"
+#include "engine/video/video.hpp"
+#include "game/combat/combat_setup.hpp"
+#include "game/core/battle_manager.hpp"
+#include "game/enemies/spawn_manager.hpp"
+#include "game/game.hpp"
+#include "game/menu/menu_manager.hpp"
+#include "game/menu/start_app.hpp"
+#include "game/weapons/bullet_settings.hpp"
+#include "game/weapons/projectile_templates.hpp"
+#include "packages/ai/ai_agent.hpp"
+#include "engine/animation/animator.hpp"
+#include "game/art/skeleton_motion.hpp"
+#include <cstdlib>
+
+namespace bench {
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr float kSpacing = 2.2f;  // metres between skeletons at the start, for every N
+constexpr float kGunPush = 2600;  // the gun's force factor, as BulletManager applies it
+
+engine::NullRenderBackend gRender;
+engine::NullAudioBackend gAudio;
+engine::NullVideoBackend gVideo;
+
+ai::AIAgent* agentOf(engine::GameObject& spawned) {
+    if (auto* a = spawned.getComponent<ai::AIAgent>()) return a;
+    return spawned.transform().childCount() > 0 ? spawned.transform().child(0)->gameObject().getComponent<ai::AIAgent>()
+                                                : nullptr;
+}
+
+}  // namespace
+
+HordeBattle::HordeBattle(const HordeSettings& settings) : settings_(settings), rng_(settings.seed * 2654435761u + 1) {
+    engine::random().reseed(settings.seed);
+    world_ = std::make_unique<engine::World>();
+    world_->input().setSource(&input_);
+    world_->setRenderBackend(&gRender);
+    world_->setAudioBackend(&gAudio);
+    world_->setVideoBackend(&gVideo);
+    world_->services().setPrefs(engine::PrefStore::openInMemory());
+    game::registerGame(*world_);
+    game::combat::registerCombat(*world_);
+    world_->scenes().loadSceneNow(game::kBattleSceneIndex);
+    startBattle();
+    spawnHorde();
+}
+
+HordeBattle::~HordeBattle() = default;
+
+void HordeBattle::startBattle() {
+    world_->tick(kFrameSeconds);
+    game::MenuManager::Instance->PLAY();
+    // The horde replaces the waves.
+    game::BattleManager::Instance->gameObject().getComponent<game::SpawnManager>()->setEnabled(false);
+    for (int i = 0; i < 60 * 12 && !game::BattleManager::Instance->CameraIsBattlePoint; ++i) world_->tick(kFrameSeconds);
+}
+
+engine::Vec3 HordeBattle::playerPosition() const { return game::BattleManager::Instance->Player->transform().position(); }
+
+engine::Vec3 HordeBattle::muzzlePosition() const {
+    return world_->find("CameraHolder/Gun/Muzzle")->transform().position();
+}
+
+engine::Vec3 HordeBattle::farSpot() {
+    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+    const float u = static_cast<float>(rng_ >> 40) / static_cast<float>(1u << 24);
+    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+    const float v = static_cast<float>(rng_ >> 40) / static_cast<float>(1u << 24);
+    return {(u * 2 - 1) * kHalfWidth, 0.05f, kFarZ + v * 10};
+}
+
+void HordeBattle::spawnHorde() {
+    game::SpawnManager* spawner = game::BattleManager::Instance->gameObject().getComponent<game::SpawnManager>();
+    engine::Transform& parent = game::BattleManager::Instance->SpawnParent->transform();
+    const int columns = static_cast<int>(2 * kHalfWidth / kSpacing) + 1;
+    for (int i = 0; i < settings_.skeletons; ++i) {
+        // Mostly the common kinds, with a few of the big ones among them.
+        size_t kind = static_cast<size_t>(i % 7);
+        if (i % 50 == 49) kind = i % 100 == 99 ? 8 : 7;
+        const int point = i % 3;
+        const engine::TemplateRef& t = spawner->Skeletons[kind].skeletonWays[static_cast<size_t>(point)].Skeleton.front();
+        const float x = -kHalfWidth + kSpacing * static_cast<float>(i % columns);
+        const float z = kNearZ - 6 - kSpacing * static_cast<float>(i / columns);
+        engine::GameObject* s = world_->instantiate(*t, {x, 0.05f, z}, {}, parent.child(point));
+        ai::AIAgent* agent = agentOf(*s);
+        agent->Waypoints.clear();          // straight at the player from wherever it stands
+        agent->CurrentHealth = 1000000000;  // the bench keeps every skeleton alive
+        walkers_.emplace_back(&agent->gameObject());
+        if (std::getenv("NOANIM")) {
+            world_->destroy(agent->gameObject().getComponent<engine::Animator>());
+            world_->destroy(agent->gameObject().getComponent<game::art::SkeletonMotion>());
+        }
+    }
+}
+
+void HordeBattle::keepWalking() {
+    const engine::Vec3 home = playerPosition();
+    for (auto& w : walkers_) {
+        engine::GameObject* o = w.get();
+        if (!o) continue;
+        engine::Vec3 p = o->transform().position();
+        if (engine::Vec3{p.x - home.x, 0, p.z - home.z}.length() > kRecycleDistance) continue;
+        o->transform().setPosition(farSpot());
+        if (auto* rb = o->getComponent<engine::Rigidbody>()) rb->setVelocity({});
+    }
+}
+
+void HordeBattle::keepFiring() {
+    std::erase_if(shots_, [this](const engine::Handle<engine::GameObject>& h) {
+        if (!h) return true;
+        if (h->transform().position().y < -20) {  // fell off the field's edge
+            world_->destroy(h.get());
+            return true;
+        }
+        return false;
+    });
+    const engine::TemplateRef& bullet = game::projectileTemplates().bullet("StandartBullet");
+    const engine::Vec3 muzzle = muzzlePosition();
+    size_t next = shots_.size() * 7919;
+    while (static_cast<int>(shots_.size()) < settings_.projectiles && !walkers_.empty()) {
+        engine::GameObject* target = walkers_[next++ % walkers_.size()].get();
+        if (!target) continue;
+        engine::GameObject* shot = world_->instantiate(*bullet, muzzle, {});
+        shot->transform().lookAt(target->transform().position() + engine::Vec3{0, 1.1f, 0});
+        auto* settings = shot->addComponent<game::BulletSettings>();
+        settings->Damage = 10;
+        shot->getComponent<engine::Rigidbody>()->addForce(shot->transform().forward() * kGunPush);
+        shots_.emplace_back(shot);
+    }
+}
+
+double HordeBattle::frame() {
+    keepWalking();
+    keepFiring();
+    const auto t0 = std::chrono::steady_clock::now();
+    world_->tick(kFrameSeconds);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int HordeBattle::aliveSkeletons() const {
+    int n = 0;
+    for (auto& w : walkers_)
+        if (w) ++n;
+    return n;
+}
+
+int HordeBattle::flyingProjectiles() const {
+    int n = 0;
+    for (auto& s : shots_)
+        if (s) ++n;
+    return n;
+}
+
+}  // namespace bench

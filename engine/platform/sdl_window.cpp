@@ -1,0 +1,264 @@
+// SDL2 window, GL context, event handling and frame pacing for the desktop; and the offscreen surface.
+#include "engine/platform/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/app/log.hpp"
+#include "engine/platform/frame_pacer.hpp"
+#include "engine/platform/pointer_tracker.hpp"
+#include "engine/platform/window_orientation.hpp"
+
+namespace engine {
+
+namespace {
+
+// One reference on SDL's video subsystem (SDL counts them), released on destruction.
+class VideoRef {
+public:
+    bool start(const char* driver, std::string* whyNot) {
+        if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the tracker makes touches of the mouse itself
+        const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        if (!ok) {
+            if (whyNot) *whyNot = std::string("no display could be opened (") + SDL_GetError() + ")";
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+    ~VideoRef() {
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+private:
+    bool started_ = false;
+};
+
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~GlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// A window with an OpenGL 3.3 core context, or GLES 3.0 where desktop GL is not offered.
+bool createGlWindow(GlWindow& out, const char* title, int w, int h, Uint32 flags, std::string* whyNot) {
+    struct Attempt {
+        int profile, major, minor;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    std::string last;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+        out.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags | SDL_WINDOW_OPENGL);
+        if (!out.window) {
+            last = SDL_GetError();
+            continue;
+        }
+        out.context = SDL_GL_CreateContext(out.window);
+        if (out.context) return true;
+        last = SDL_GetError();
+        SDL_DestroyWindow(out.window);
+        out.window = nullptr;
+    }
+    if (whyNot) *whyNot = "no OpenGL 3.3 or GLES 3.0 context could be created (" + last + ")";
+    return false;
+}
+
+double nowSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+class SdlInput : public InputSource {
+public:
+    explicit SdlInput(SDL_Window* w) : window_(w) {}
+    PointerTracker tracker;
+
+    void size(int& dw, int& dh) const { SDL_GL_GetDrawableSize(window_, &dw, &dh); }
+
+    // Window points (origin top-left) to drawable pixels (origin bottom-left).
+    Vec2 toScreen(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        size(dw, dh);
+        const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+        const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+        return {static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
+    }
+    Vec2 fingerToScreen(float x, float y) const {
+        int dw = 1, dh = 1;
+        size(dw, dh);
+        return {x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh)};
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) tracker.mouseMoved(toScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    tracker.mouseDown(toScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    tracker.mouseUp(toScreen(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN: tracker.fingerDown(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION: tracker.fingerMoved(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERUP: tracker.fingerUp(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_WINDOWEVENT:
+                // A mouse held when the window loses it would otherwise stay down for ever.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    tracker.mouseUp(tracker.lastHover());
+                break;
+            default: break;
+        }
+    }
+
+    void poll(RawInput& raw) override {
+        tracker.sample(raw);
+        int dw = 1, dh = 1;
+        size(dw, dh);
+        raw.screenWidth = dw;
+        raw.screenHeight = dh;
+        raw.orientation = orientationForSize(dw, dh);
+        raw.hasSafeArea = false;
+    }
+
+private:
+    SDL_Window* window_;
+};
+
+class SdlWindowApp : public WindowApp {
+public:
+    VideoRef video;
+    GlWindow gl;
+    std::unique_ptr<SdlInput> in;
+    std::unique_ptr<GlRenderBackend> render;
+    FramePacer pacer;
+    bool quit = false;
+    int swapInterval = -2;  // unknown
+
+    InputSource& input() override { return *in; }
+    GlRenderBackend& renderer() override { return *render; }
+    bool quitRequested() const override { return quit; }
+    int width() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(gl.window, &w, &h);
+        return w;
+    }
+    int height() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(gl.window, &w, &h);
+        return h;
+    }
+
+    bool pollEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                if (e.key.keysym.sym == SDLK_F2) turnOrientation();
+                if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            }
+            in->handle(e);
+        }
+        return !quit;
+    }
+
+    void turnOrientation() override {
+        if (SDL_GetWindowFlags(gl.window) & SDL_WINDOW_FULLSCREEN) return;
+        WindowSize cur;
+        SDL_GetWindowSize(gl.window, &cur.width, &cur.height);
+        WindowSize usable;
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(gl.window), &r) == 0) {
+            usable.width = r.w;
+            usable.height = r.h - 40;  // leave room for the title bar
+        }
+        WindowSize t = turnedSize(cur, usable);
+        SDL_SetWindowSize(gl.window, t.width, t.height);
+        SDL_SetWindowPosition(gl.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+
+    void toggleFullscreen() override {
+        const bool full = SDL_GetWindowFlags(gl.window) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(gl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    float waitForNextFrame(int target) override {
+        // A requested rate paces by waiting, the display's refresh otherwise.
+        const int interval = target > 0 ? 0 : 1;
+        if (interval != swapInterval) {
+            SDL_GL_SetSwapInterval(interval);
+            swapInterval = interval;
+        }
+        double wait = pacer.waitSeconds(nowSeconds(), target);
+        if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
+        while (pacer.waitSeconds(nowSeconds(), target) > 0) SDL_Delay(0);
+        return static_cast<float>(pacer.beginFrame(nowSeconds(), target));
+    }
+};
+
+class SdlOffscreen : public OffscreenGl {
+public:
+    VideoRef video;
+    GlWindow gl;
+    std::unique_ptr<GlRenderBackend> render;
+    GlRenderBackend& renderer() override { return *render; }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNot) {
+    auto app = std::make_unique<SdlWindowApp>();
+    if (!app->video.start(nullptr, whyNot)) return nullptr;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!createGlWindow(app->gl, o.title.c_str(), o.width, o.height, flags, whyNot)) return nullptr;
+    app->in = std::make_unique<SdlInput>(app->gl.window);
+    SDL_Window* win = app->gl.window;
+    GlPresenter presenter;
+    presenter.drawableSize = [win](int& w, int& h) { SDL_GL_GetDrawableSize(win, &w, &h); };
+    presenter.swap = [win] { SDL_GL_SwapWindow(win); };
+    app->render = GlRenderBackend::create(std::move(presenter), whyNot);
+    if (!app->render) return nullptr;
+    log::info("window: " + app->render->describe());
+    return app;
+}
+
+std::unique_ptr<OffscreenGl> openOffscreenGl(std::string* whyNot) {
+    std::string reasons;
+    for (const char* driver : {"offscreen", static_cast<const char*>(nullptr)}) {
+        auto s = std::make_unique<SdlOffscreen>();
+        std::string why;
+        if (!s->video.start(driver, &why) ||
+            !createGlWindow(s->gl, "Bone Siege", 64, 64, SDL_WINDOW_HIDDEN, &why)) {
+            reasons += (reasons.empty() ? "" : "; ") + std::string(driver ? driver : "display") + ": " + why;
+            continue;
+        }
+        s->render = GlRenderBackend::create({}, &why);
+        if (!s->render) {
+            reasons += (reasons.empty() ? "" : "; ") + why;
+            continue;
+        }
+        return s;
+    }
+    if (whyNot) *whyNot = "no offscreen OpenGL (" + reasons + ")";
+    return nullptr;
+}
+
+}  // namespace engine

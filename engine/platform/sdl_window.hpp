@@ -1,0 +1,61 @@
+// The desktop window: an SDL2 window with an OpenGL context, the renderer drawing into it, and the
+// input source that turns the mouse and touch screen into touches. Also an offscreen GL surface for
+// screenshots without a display. No SDL or GL type appears here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/input/input.hpp"
+#include "engine/render/gl/gl_render_backend.hpp"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Bone Siege";
+    int width = 1280;   // window size in screen points; the drawable may have more pixels
+    int height = 720;
+    bool fullscreen = false;
+    bool hidden = false;  // no window on screen (the context is still a real window's)
+};
+
+// A window, its GL renderer and its input. Keys: F2 turns the window between portrait and landscape,
+// F11 toggles fullscreen, Escape (or closing the window) asks to quit.
+class WindowApp {
+public:
+    virtual ~WindowApp() = default;
+    // Set as the world's input source: the left mouse button is touch 0 (and so mouse button 0),
+    // touch-screen fingers are touches, the screen is the drawable's size in pixels, and the device
+    // orientation follows the aspect (landscape left when wider than tall, else portrait).
+    virtual InputSource& input() = 0;
+    // Set as the world's render backend; it shows each frame in the window.
+    virtual GlRenderBackend& renderer() = 0;
+    // Handles the window's events since the last call. False once quitting was asked.
+    virtual bool pollEvents() = 0;
+    // Waits until the next frame is due at `targetFrameRate` frames per second (<= 0: the display's
+    // refresh sets the pace) and returns the real seconds since the previous frame began.
+    virtual float waitForNextFrame(int targetFrameRate) = 0;
+    virtual bool quitRequested() const = 0;
+    // The drawable size in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The same as the F2 and F11 keys.
+    virtual void turnOrientation() = 0;
+    virtual void toggleFullscreen() = 0;
+};
+
+// Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /
+// GLES 3.0 context can be had.
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& options, std::string* whyNot);
+
+// A GL renderer that draws into its own frame only: through SDL's offscreen driver (EGL, needs no
+// display server) or, failing that, a hidden window on whatever display is there (an X server or
+// Xvfb). Its frame size is the world's screen size. Null with a reason when neither works.
+class OffscreenGl {
+public:
+    virtual ~OffscreenGl() = default;
+    virtual GlRenderBackend& renderer() = 0;
+};
+std::unique_ptr<OffscreenGl> openOffscreenGl(std::string* whyNot);
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// Assembling skeletons: the bone tree every kind shares, then each kind's gear.
+#include "game/art/skeleton_art.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/render/render_components.hpp"
+#include "game/art/mesh_kit.hpp"
+#include "game/art/palette.hpp"
+#include "game/art/skeleton_meshes.hpp"
+#include "game/art/skeleton_motion.hpp"
+
+namespace game::art {
+
+namespace sm = skeleton_mesh;
+namespace pal = palette;
+using engine::GameObject;
+
+namespace {
+constexpr Color kWhite{1, 1, 1, 1};
+
+struct Rig {
+    GameObject* hips;
+    GameObject* chest;
+    GameObject* head;
+    GameObject* hand[2];  // left, right
+    GameObject* upperArm[2];
+};
+
+// Thicker bones for the big kinds, so they read as heavy even before their scale.
+float boneRadius(SkeletonNames kind) {
+    return kind == SkeletonNames::TITAN || kind == SkeletonNames::KING ? 0.05f : 0.038f;
+}
+
+Rig bones(GameObject& root, SkeletonNames kind, Color tint) {
+    const float r = boneRadius(kind);
+    Rig rig{};
+    GameObject& hips = part(root, "Hips", rest::kHips);
+    show(hips, sm::pelvis(), tint);
+    GameObject& spine = part(hips, "Spine", rest::kSpine);
+    show(spine, sm::spine(), tint);
+    GameObject& chest = part(spine, "Chest", rest::kChest);
+    show(chest, sm::ribcage(), tint);
+    GameObject& head = part(chest, "Head", rest::kHead);
+    show(head, sm::skull(), tint);
+    const bool wizard = kind == SkeletonNames::WizardSkeleton;
+    show(part(head, "Eyes", {}), sm::eyes(), wizard ? pal::kWizardGlow : pal::kEyeGlow, Surface::Glow);
+
+    const Vec3 shoulders[2] = {rest::kShoulderL, rest::kShoulderR};
+    const char* upperNames[2] = {"UpperArmL", "UpperArmR"};
+    const char* foreNames[2] = {"ForearmL", "ForearmR"};
+    const char* handNames[2] = {"HandL", "HandR"};
+    for (int s = 0; s < 2; ++s) {
+        const float side = s == 0 ? -1.0f : 1.0f;
+        GameObject& upper = part(chest, upperNames[s], shoulders[s], {0, 0, side * rest::kArmRoll});
+        show(upper, sm::limb(rest::kUpperArm, r), tint);
+        GameObject& fore = part(upper, foreNames[s], {0, -rest::kUpperArm, 0}, {rest::kElbow, 0, 0});
+        show(fore, sm::limb(rest::kForearm, r * 0.85f), tint);
+        GameObject& hand = part(fore, handNames[s], {0, -rest::kForearm, 0});
+        show(hand, sm::hand(), tint);
+        rig.hand[s] = &hand;
+        rig.upperArm[s] = &upper;
+    }
+    const Vec3 hipsAt[2] = {rest::kHipL, rest::kHipR};
+    const char* thighNames[2] = {"ThighL", "ThighR"};
+    const char* shinNames[2] = {"ShinL", "ShinR"};
+    for (int s = 0; s < 2; ++s) {
+        GameObject& thigh = part(hips, thighNames[s], hipsAt[s]);
+        show(thigh, sm::limb(rest::kThigh, r * 1.15f), tint);
+        GameObject& shin = part(thigh, shinNames[s], {0, -rest::kThigh, 0});
+        show(shin, sm::limb(rest::kShin, r), tint);
+        show(part(shin, "Foot", {0, -rest::kShin, 0}), sm::foot(), tint);
+    }
+    rig.hips = &hips;
+    rig.chest = &chest;
+    rig.head = &head;
+    return rig;
+}
+
+// Gear hangs on the bones as its own parts, so it flies off with them.
+void gear(GameObject& at, const char* name, MeshRef mesh, Vec3 pos = {}, Vec3 euler = {}, Color color = kWhite,
+          Surface surface = Surface::Lit) {
+    show(part(at, name, pos, euler), std::move(mesh), color, surface);
+}
+
+void swordHand(const Rig& rig, float length) { gear(*rig.hand[1], "Sword", sm::sword(length), {0, -0.06f, 0.02f}, {20, 0, 0}); }
+void spearHand(const Rig& rig) { gear(*rig.hand[1], "Spear", sm::spear(), {0, -0.06f, 0}, {10, 0, 0}); }
+
+void dress(const Rig& rig, SkeletonNames kind) {
+    switch (kind) {
+        case SkeletonNames::StandartSkeleton:
+            gear(*rig.hips, "Loincloth", sm::loincloth());
+            break;
+        case SkeletonNames::SwordSkeleton:
+            gear(*rig.hips, "Loincloth", sm::loincloth());
+            gear(*rig.upperArm[1], "Pauldron", sm::pauldron(), {0.02f, 0.0f, 0});
+            swordHand(rig, 0.75f);
+            break;
+        case SkeletonNames::ArcherSkeleton:
+            gear(*rig.hips, "Loincloth", sm::loincloth());
+            gear(*rig.hand[0], "Bow", sm::bow(), {0, -0.05f, 0.03f});
+            gear(*rig.chest, "Quiver", sm::quiver(), {0.08f, 0.14f, -0.16f}, {0, 0, -25});
+            gear(*rig.head, "Hood", sm::hood(), {}, {}, pal::kRag);
+            break;
+        case SkeletonNames::SpearSkeleton:
+            gear(*rig.hips, "Belt", sm::belt());
+            gear(*rig.head, "Helm", sm::potHelm());
+            spearHand(rig);
+            break;
+        case SkeletonNames::SwordAndShieldSkeleton:
+            gear(*rig.hips, "Belt", sm::belt());
+            gear(*rig.head, "Helm", sm::crestHelm());
+            swordHand(rig, 0.7f);
+            break;
+        case SkeletonNames::SpearAndShieldSkeleton:
+            gear(*rig.hips, "Belt", sm::belt());
+            gear(*rig.head, "Helm", sm::potHelm());
+            gear(*rig.upperArm[1], "Pauldron", sm::pauldron(), {0.02f, 0.0f, 0});
+            spearHand(rig);
+            break;
+        case SkeletonNames::WizardSkeleton:
+            gear(*rig.hips, "Robe", sm::robe());
+            gear(*rig.chest, "RobeTop", sm::robeTop());
+            gear(*rig.head, "Hood", sm::hood());
+            gear(*rig.hand[1], "Staff", sm::staff(), {0, -0.05f, 0.02f});
+            gear(*rig.hand[1], "StaffOrb", sm::staffOrb(), {0, -0.05f, 0.02f}, {}, pal::kWizardGlow, Surface::Glow);
+            break;
+        case SkeletonNames::TITAN:
+            gear(*rig.hips, "Belt", sm::belt());
+            gear(*rig.head, "Helm", sm::hornedHelm());
+            gear(*rig.upperArm[0], "PauldronL", sm::pauldron(), {-0.02f, 0, 0}, {0, 0, 10});
+            gear(*rig.upperArm[1], "PauldronR", sm::pauldron(), {0.02f, 0, 0}, {0, 0, -10});
+            gear(*rig.hand[1], "Axe", sm::greatAxe(), {0, -0.06f, 0.02f}, {20, 0, 0});
+            break;
+        case SkeletonNames::KING:
+            gear(*rig.hips, "Belt", sm::belt());
+            gear(*rig.head, "Crown", sm::skullCrown());
+            gear(*rig.chest, "Cape", sm::cape(), {0, 0.3f, -0.12f});
+            swordHand(rig, 1.0f);
+            break;
+    }
+}
+}  // namespace
+
+void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
+    Rig rig = bones(root, kind, tint);
+    dress(rig, kind);
+    addSkeletonMotion(root, kind);
+}
+
+void buildBoxShieldVisual(GameObject& shield, Vec3 size) { show(shield, sm::boxShield(size), kWhite); }
+
+void buildSphereShieldVisual(GameObject& shield, float radius) {
+    show(shield, sm::bubble(radius), {0.5f, 0.7f, 1.0f, 0.32f}, Surface::GlowGhost);
+}
+
+}  // namespace game::art
