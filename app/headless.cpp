@@ -1,6 +1,7 @@
 // Builds a world with null back-ends and runs the script, the bot or a number of frames.
 #include "app/headless.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -91,10 +92,22 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     if (o.bot) {
         game::bot::BotSettings settings;
         settings.seed = o.seed;
+        game::bot::Bot bot(world, input, settings);
         // Without a limit the bot plays until the player dies; an hour of battle is the backstop.
         const float seconds = o.seconds > 0 ? o.seconds : 3600.0f;
-        game::bot::BotSummary summary = game::bot::runBot(world, input, seconds, o.dt, settings);
-        out << summary.toJson().dump() << "\n";
+        const int frames = static_cast<int>(std::ceil(seconds / o.dt - 1e-4f));
+        const int reportEvery = std::max(1, static_cast<int>(std::lround(10.0f / o.dt)));
+        for (int i = 0; i < frames && !bot.finished(); ++i) {
+            bot.beforeFrame(o.dt);
+            world.tick(o.dt);
+            bot.afterFrame();
+            if (o.botProgress && (i + 1) % reportEvery == 0) {
+                const auto& s = bot.summary();
+                err << "bot: " << std::lround((i + 1) * o.dt) << " s played, " << s.wavesStarted << " waves, "
+                    << s.kills() << " kills, " << s.shots << " shots\n";
+            }
+        }
+        out << bot.summary().toJson().dump() << "\n";
     } else {
         engine::automation::ScriptRunner runner(world, input, o.dt, out, err);
         runner.addCommand("screenshot", [&](const std::vector<std::string>& a, std::string& error) {

@@ -26,6 +26,7 @@ struct Options {
     float seconds = 0;  // bot: real seconds to play, 0 = until the player dies
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
+    bool botProgress = false;  // the bot reports every ten seconds on standard error
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

@@ -27,6 +27,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         Options h = o;
         h.headless = true;
         h.bot = true;
+        h.botProgress = true;
         if (h.seconds <= 0) h.seconds = 120;
         std::istringstream none;
         return runHeadless(h, none, out, err);

@@ -2,9 +2,9 @@
 #include "bench/horde/bullet_replica.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 
+#include "bench/horde/cpu_clock.hpp"
 #include "bench/horde/horde_battle.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -146,9 +146,9 @@ double BulletReplica::step() {
     steer();
     carryFollowers();
     lookAhead();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadCpuMs();
     world_.step(kStep);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return threadCpuMs() - t0;
 }
 
 double BulletReplica::frame() {

@@ -1,7 +1,8 @@
 // Building and driving the horde in the battle scene.
 #include "bench/horde/horde_battle.hpp"
 
-#include <chrono>
+#include "bench/horde/cpu_clock.hpp"
+
 #include <cmath>
 
 #include "engine/app/prefs.hpp"
@@ -21,9 +22,6 @@
 #include "game/weapons/bullet_settings.hpp"
 #include "game/weapons/projectile_templates.hpp"
 #include "packages/ai/ai_agent.hpp"
-#include "engine/animation/animator.hpp"
-#include "game/art/skeleton_motion.hpp"
-#include <cstdlib>
 
 namespace bench {
 
@@ -101,10 +99,6 @@ void HordeBattle::spawnHorde() {
         agent->Waypoints.clear();          // straight at the player from wherever it stands
         agent->CurrentHealth = 1000000000;  // the bench keeps every skeleton alive
         walkers_.emplace_back(&agent->gameObject());
-        if (std::getenv("NOANIM")) {
-            world_->destroy(agent->gameObject().getComponent<engine::Animator>());
-            world_->destroy(agent->gameObject().getComponent<game::art::SkeletonMotion>());
-        }
     }
 }
 
@@ -147,9 +141,9 @@ void HordeBattle::keepFiring() {
 double HordeBattle::frame() {
     keepWalking();
     keepFiring();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadCpuMs();
     world_->tick(kFrameSeconds);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return threadCpuMs() - t0;
 }
 
 int HordeBattle::aliveSkeletons() const {

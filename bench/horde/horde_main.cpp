@@ -21,22 +21,29 @@ struct Result {
     int flying;  // projectiles in flight then
 };
 
+// The game and Bullet alone run in alternating blocks of frames, so that both meet the same load
+// on a shared machine and the ratio stays steady.
 Result measure(int skeletons, int projectiles, int warmup, int frames, bool withBullet) {
+    constexpr int kBlock = 30;
     bench::HordeSettings s;
     s.skeletons = skeletons;
     s.projectiles = projectiles;
     bench::HordeBattle battle(s);
     for (int i = 0; i < warmup; ++i) battle.frame();
-    std::vector<double> game;
-    for (int i = 0; i < frames; ++i) game.push_back(battle.frame());
-    const int alive = battle.aliveSkeletons(), flying = battle.flyingProjectiles();
-    if (!withBullet) return {skeletons, bench::summarise(game), {}, 0, alive, flying};
-    // The same bodies, as they stand now, stepped by Bullet with nothing else around.
+    std::vector<double> game, bullet;
+    if (!withBullet) {
+        for (int i = 0; i < frames; ++i) game.push_back(battle.frame());
+        return {skeletons, bench::summarise(game), {}, 0, battle.aliveSkeletons(), battle.flyingProjectiles()};
+    }
+    // The same bodies, as they stand after the warm-up, stepped by Bullet with nothing else around.
     bench::BulletReplica replica(battle);
     for (int i = 0; i < warmup; ++i) replica.frame();
-    std::vector<double> bullet;
-    for (int i = 0; i < frames; ++i) bullet.push_back(replica.frame());
-    return {skeletons, bench::summarise(game), bench::summarise(bullet), replica.bodies(), alive, flying};
+    while (static_cast<int>(game.size()) < frames) {
+        for (int i = 0; i < kBlock; ++i) game.push_back(battle.frame());
+        for (int i = 0; i < kBlock; ++i) bullet.push_back(replica.frame());
+    }
+    return {skeletons, bench::summarise(game), bench::summarise(bullet), replica.bodies(), battle.aliveSkeletons(),
+            battle.flyingProjectiles()};
 }
 
 int argOr(int argc, char** argv, const std::string& name, int fallback) {
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     for (int n : {100, 1000}) results.push_back(measure(n, projectiles, warmup, frames, withBullet));
 
     std::printf("horde: N skeletons walking, %d projectiles kept in flight, %d frames of 1/60 s after %d of warm-up "
-                "(milliseconds)\n", projectiles, frames, warmup);
+                "(milliseconds of this thread's CPU time)\n", projectiles, frames, warmup);
     std::printf("%6s %6s %6s %7s | %10s %9s | %11s %10s | %6s %12s\n", "N", "alive", "shots", "bodies", "frame mean",
                 "frame p95", "bullet mean", "bullet p95", "ratio", "ms/skeleton");
     for (const Result& r : results)

@@ -7,6 +7,8 @@
 #include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/math/mathf.hpp"
+#include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 
 namespace engine {
@@ -95,6 +97,43 @@ void Animator::consumeTrigger() {
     }
 }
 
+namespace {
+// The main camera's view for this frame, shared by every culling animator. Keyed by the camera's
+// handle (never reused) and the frame, so a stale entry can only ever be recomputed, not misread.
+struct ViewCone {
+    uint64_t camera = 0;
+    uint64_t frame = ~0ull;
+    Vec3 eye, forward, right, up;
+    float tanH = 1, tanV = 1;
+};
+ViewCone gView;
+}  // namespace
+
+bool Animator::inView() {
+    Camera* cam = viewer_.get();
+    if (!cam || !cam->isActiveAndEnabled()) {
+        cam = Camera::main();
+        viewer_ = cam;
+    }
+    if (!cam) return true;
+    const uint64_t id = cam->handleId().packed();
+    const uint64_t frame = Time::frameCount();
+    if (gView.camera != id || gView.frame != frame) {
+        const Transform& view = cam->transform();
+        const Quat q = view.rotation();
+        gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
+        gView.tanV = std::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
+        gView.tanH = gView.tanV * cam->aspect();
+    }
+    const Vec3 d = transform().position() - gView.eye;
+    const float z = dot(d, gView.forward);
+    if (z < -cullRadius) return false;
+    // A sphere of cullRadius around the object against the view's side planes, with some slack.
+    const float reachZ = std::max(z, 0.0f);
+    return std::fabs(dot(d, gView.right)) <= reachZ * gView.tanH + cullRadius * 1.5f &&
+           std::fabs(dot(d, gView.up)) <= reachZ * gView.tanV + cullRadius * 1.5f;
+}
+
 void Animator::advance(float deltaSeconds) {
     if (controller != active_) {
         // A new controller: start over in its default state.
@@ -105,6 +144,7 @@ void Animator::advance(float deltaSeconds) {
         awake();
     }
     consumeTrigger();
+    poseApplied_ = !cullOffScreen || inView();
     float step = std::max(0.0f, deltaSeconds * speed);
     // Each pass either finishes the update or moves on to the state that follows an ended clip; the
     // bound keeps a chain of zero-length states from spinning.
@@ -123,14 +163,14 @@ void Animator::advance(float deltaSeconds) {
             // the events are still walked over the unwrapped interval.
             time_ = wrapped;
             loops_ += cycles;
-            applyPose(*clip, wrapped);
+            if (poseApplied_) applyPose(*clip, wrapped);
             const uint64_t entry = entryCount_;
             fireEvents(*clip, eventCursor_, newTime);
             if (entryCount_ == entry) eventCursor_ = wrapped;
             return;
         }
         time_ = clip->length;
-        applyPose(*clip, clip->length);
+        if (poseApplied_) applyPose(*clip, clip->length);
         const uint64_t entry = entryCount_;
         fireEvents(*clip, eventCursor_, clip->length);
         if (entryCount_ != entry || state_->next.empty()) return;

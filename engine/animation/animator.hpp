@@ -15,6 +15,7 @@
 namespace engine {
 
 class GameObject;
+class Camera;
 
 struct AnimatorState {
     std::string name;
@@ -51,6 +52,13 @@ class Animator : public Component {
 public:
     AnimatorControllerRef controller;
     float speed = 1;
+    // Crowds: while the object is out of the main camera's view (by more than cullRadius metres),
+    // time and events go on but no pose is written; the pose is written again once it is in view.
+    bool cullOffScreen = false;
+    float cullRadius = 2.5f;
+
+    // Whether the last update wrote a pose (false while culled).
+    bool poseApplied() const { return poseApplied_; }
 
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
@@ -85,6 +93,7 @@ private:
     void applyPose(const AnimationClip& clip, float clipTime);
     void fireEvents(const AnimationClip& clip, float from, float to);
     void callEvent(const AnimationEvent& e);
+    bool inView();
 
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
@@ -97,6 +106,8 @@ private:
     std::vector<std::string> triggers_;
     std::unordered_map<std::string, std::function<void()>> receivers_;
     std::vector<std::string> warnedMissing_;
+    Handle<Camera> viewer_;  // the main camera the culling looks through, found once
+    bool poseApplied_ = false;
 };
 
 }  // namespace engine

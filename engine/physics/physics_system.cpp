@@ -16,6 +16,9 @@ struct PhysicsBody {
     // follows the first, so that each collider stays solid or trigger as it was made.
     BodyId triggerId = kNoBody;
     Handle<Rigidbody> rb;  // the active rigid body as of the last rebuild (its changes mark the body dirty)
+    // What the back-end was last told, so an unchanged state costs no call.
+    bool enabled = true;
+    int layer = 0;
     bool dirty = true;
     bool dynamic = false;
     uint64_t syncedVersion = ~0ull;
@@ -118,6 +121,8 @@ void PhysicsSystem::rebuild(Body& b) {
         d.useGravity = rb->useGravity;
     }
     b.id = backend_->createBody(d);
+    b.enabled = true;
+    b.layer = d.layer;
     if (rb && b.dynamic) {
         backend_->setVelocity(b.id, rb->velocity_);
         backend_->setAngularVelocity(b.id, rb->freezeRotation ? Vec3{} : rb->angular_);
@@ -148,13 +153,17 @@ bool PhysicsSystem::syncOne(Body& b) {
     if (!obj) return false;
     if (b.dirty) rebuild(b);
     if (b.id == kNoBody) return true;
-    bool active = obj->activeInHierarchy();
-    if (backend_->isEnabled(b.id) != active) backend_->setEnabled(b.id, active);
-    if (b.triggerId != kNoBody && backend_->isEnabled(b.triggerId) != active) backend_->setEnabled(b.triggerId, active);
+    const bool active = obj->activeInHierarchy();
+    if (b.enabled != active) {
+        backend_->setEnabled(b.id, active);
+        if (b.triggerId != kNoBody) backend_->setEnabled(b.triggerId, active);
+        b.enabled = active;
+    }
     if (!active) return true;
-    if (backend_->layer(b.id) != obj->layer) {
+    if (b.layer != obj->layer) {
         backend_->setLayer(b.id, obj->layer);
         if (b.triggerId != kNoBody) backend_->setLayer(b.triggerId, obj->layer);
+        b.layer = obj->layer;
     }
     uint64_t v = obj->transform().version();
     if (v != b.syncedVersion) {
@@ -185,7 +194,7 @@ void PhysicsSystem::syncBodies() {
         }
         Rigidbody* rb = b.rb.get();
         // An inactive body keeps what it is owed until it is back in the simulation.
-        if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{} && backend_->isEnabled(b.id)) {
+        if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{} && b.enabled) {
             backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
             rb->pendingImpulse_ = {};
         }
@@ -234,14 +243,14 @@ void PhysicsSystem::step(float dt) {
     for (auto& bp : bodies_) {
         Body& b = *bp;
         GameObject* obj = b.obj.get();
-        if (!obj || b.id == kNoBody || !b.dynamic || !backend_->isEnabled(b.id)) continue;
+        if (!obj || b.id == kNoBody || !b.dynamic || !b.enabled) continue;
         Rigidbody* rb = b.rb.get();
         if (rb && rb->drag > 0) backend_->setVelocity(b.id, backend_->velocity(b.id) * std::max(0.0f, 1 - rb->drag * dt));
         if (rb && rb->freezeRotation) backend_->setAngularVelocity(b.id, {});
         BodyPose pose = backend_->getPose(b.id);
         obj->transform().setPosition(pose.position);
         if (!(rb && rb->freezeRotation)) obj->transform().setRotation(pose.rotation);
-        followPose(b, obj->transform().position(), obj->transform().rotation());
+        if (b.triggerId != kNoBody) followPose(b, pose.position, obj->transform().rotation());
         b.syncedVersion = obj->transform().version();
     }
     writingBack_ = false;

@@ -30,16 +30,17 @@ Vec3 unitSphere(Random& r) {
 }  // namespace
 
 void ParticleSystem::awake() {
-    if (!seeded_) {
-        rng_.reseed(seed != 0 ? seed : nextSeed());
-        seeded_ = true;
-    }
     if (playOnAwake) play();
 }
 
 void ParticleSystem::play() {
-    if (!seeded_) {
-        rng_.reseed(seed != 0 ? seed : nextSeed());
+    // A set seed replays the same particles at every play; otherwise the stream picked at creation
+    // goes on.
+    if (seed != 0) {
+        rng_.reseed(seed);
+        seeded_ = true;
+    } else if (!seeded_) {
+        rng_.reseed(nextSeed());
         seeded_ = true;
     }
     emitting_ = true;

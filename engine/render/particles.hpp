@@ -48,7 +48,7 @@ class ParticleSystem : public Component {
     BS_COMPONENT(ParticleSystem)
 public:
     ParticleSettings settings;
-    uint64_t seed = 0;         // 0: taken from the order emitters are created in
+    uint64_t seed = 0;         // 0: taken from the order emitters first play in
     bool playOnAwake = true;
     bool destroyWhenFinished = false;  // a non-looping emitter removes its object once its last particle dies
 

@@ -186,12 +186,15 @@ void SkeletonMotion::update() {
     }
     std::string want = playing_;
     if (agent->attacksMade() != attacks_) {
+        // Every blow plays the swing from its start, also one that comes while the last still plays.
         attacks_ = agent->attacksMade();
         want = "Attack";
         anim->play(want);
     } else if (static_cast<int>(state) != state_) {
         want = state == ai::AIAgent::State::Walking ? "Walk" : state == ai::AIAgent::State::Hit ? "Hit" : "Ready";
-        if (!(want == "Ready" && anim->currentState() == "Attack")) anim->play(want);
+        // A swing in progress ends on its own (into "Ready"); a state already playing goes on.
+        const bool swinging = want == "Ready" && anim->currentState() == "Attack";
+        if (!swinging && anim->currentState() != want) anim->play(want);
     }
     state_ = static_cast<int>(state);
     playing_ = want;

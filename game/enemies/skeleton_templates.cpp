@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/animation/animator.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/combat/combat_layers.hpp"
@@ -99,6 +100,8 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     marker->heightOffset = kBodyHeight * size + 0.3f;
 
     art::buildSkeletonVisual(o, k.kind, v.tint);  // bones, gear, and the motion that follows the agent
+    // A horde is mostly out of view: those skeletons keep their clock but write no pose.
+    if (auto* animator = o.getComponent<engine::Animator>()) animator->cullOffScreen = true;
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
 }

@@ -51,31 +51,33 @@ Vec3 AIAgent::destination() const {
     return transform().position();
 }
 
-bool AIAgent::targetInRange() const {
+bool AIAgent::targetInRange(Vec3 here) const {
     GameObject* t = Target.get();
     if (!t) return false;
-    return flat(t->transform().position() - transform().position()).length() <= AttackRange;
+    return flat(t->transform().position() - here).length() <= AttackRange;
 }
 
+// Everything runs in the physics step, in game time: one visit per agent and step.
 void AIAgent::fixedUpdate() {
     if (state_ == State::Dead) return;
+    const float dt = engine::Time::deltaTime();
     const Vec3 here = transform().position();
     while (waypoint_ < Waypoints.size() && flat(Waypoints[waypoint_] - here).length() <= WaypointRadius) ++waypoint_;
-    steer(engine::Time::deltaTime());
+    const bool inRange = targetInRange(here);
+    decide(dt, inRange);
+    if (state_ != State::Dead) steer(dt, here, inRange);
 }
 
-void AIAgent::steer(float dt) {
-    const Vec3 here = transform().position();
-    const bool inRange = targetInRange();
+void AIAgent::steer(float dt, Vec3 here, bool inRange) {
     Vec3 desired{};
     if (stunTimer_ <= 0 && !inRange) {
         Vec3 to = flat(destination() - here);
         if (to.length() > 0.05f) desired = to.normalized() * WalkSpeed;
     }
     if (inRange) {
-        faceTowards(Target->transform().position(), dt);
+        faceTowards(here, Target->transform().position(), dt);
     } else if (desired != Vec3{}) {
-        faceTowards(here + desired, dt);
+        faceTowards(here, here + desired, dt);
     }
     if (engine::Rigidbody* rb = dynamicBody(gameObject())) {
         Vec3 v = rb->velocity();
@@ -86,28 +88,30 @@ void AIAgent::steer(float dt) {
     }
 }
 
-void AIAgent::faceTowards(Vec3 point, float dt) {
-    Vec3 to = flat(point - transform().position());
+void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
+    Vec3 to = flat(point - here);
     if (to.sqrLength() < 1e-6f) return;
     const float want = std::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
-    const float have = transform().eulerAngles().y;
+    // The heading it set last, unless something else has turned it since.
+    if (!(transform().localRotation() == facing_)) yaw_ = transform().eulerAngles().y;
+    const float have = yaw_;
     float turn = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;  // shortest way, -180..180
     // Already facing it: leave the transform alone, so the physics need not move the body again.
     if (std::fabs(turn) < 0.05f) return;
     const float step = TurnSpeed * dt;
     turn = std::clamp(turn, -step, step);
-    transform().setRotation(engine::Quat::euler(0, have + turn, 0));
+    yaw_ = have + turn;
+    transform().setRotation(engine::Quat::euler(0, yaw_, 0));
+    facing_ = transform().localRotation();
 }
 
-void AIAgent::update() {
-    if (state_ == State::Dead) return;
-    const float dt = engine::Time::deltaTime();
+void AIAgent::decide(float dt, bool inRange) {
     if (stunTimer_ > 0) {
         stunTimer_ -= dt;
         state_ = State::Hit;
         return;
     }
-    if (!targetInRange()) {
+    if (!inRange) {
         state_ = State::Walking;
         return;
     }

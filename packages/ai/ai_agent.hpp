@@ -9,6 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/template.hpp"
+#include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/ui/event.hpp"
 #include "packages/ai/target_type.hpp"
@@ -77,15 +78,15 @@ public:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
-    void update() override;
     void onDestroy() override;
     void reflect(engine::Reflector& r) override;
 
 private:
     engine::Vec3 destination() const;
-    bool targetInRange() const;
-    void steer(float dt);
-    void faceTowards(engine::Vec3 point, float dt);
+    bool targetInRange(engine::Vec3 here) const;
+    void decide(float dt, bool inRange);  // stagger, attack state and pace
+    void steer(float dt, engine::Vec3 here, bool inRange);
+    void faceTowards(engine::Vec3 here, engine::Vec3 point, float dt);
     void attack();
     void die(engine::Transform* attackerTransform, int ragdollForce);
     void fallApart(engine::Vec3 push);
@@ -100,6 +101,8 @@ private:
     engine::Handle<engine::GameObject> lastAttackerObject_;
     int lastRagdollForce_ = 0;
     std::vector<engine::Handle<engine::GameObject>> parts_;
+    float yaw_ = 0;                    // degrees, the heading faceTowards last set
+    engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
 };
 
 }  // namespace ai

@@ -1,0 +1,85 @@
+// Placing marker images from the markers the HUD package lists.
+#include "game/art/hud_marker_layer.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/mathf.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/art/sprite_names.hpp"
+#include "packages/hud/hud_marker.hpp"
+
+namespace game::art {
+
+int arrowIndex(float dx, float dy) {
+    const float deg = std::atan2(dy, dx) * engine::mathf::kRad2Deg;
+    return static_cast<int>(std::lround(engine::mathf::wrapDegrees(deg) / 45.0f)) % 8;
+}
+
+engine::Image& HudMarkerLayer::slot(size_t i) {
+    if (pool_.size() <= i) pool_.resize(i + 1);
+    if (!pool_[i]) {
+        engine::GameObject* o = world().createObject("Marker" + std::to_string(i), &transform());
+        auto* rt = o->addComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        auto* img = o->addComponent<engine::Image>();
+        img->raycastTarget = false;
+        img->preserveAspect = true;
+        pool_[i] = img;
+    }
+    return *pool_[i].get();
+}
+
+void HudMarkerLayer::lateUpdate() {
+    shown_ = 0;
+    engine::Camera* cam = engine::Camera::main();
+    auto* rt = gameObject().getComponent<engine::RectTransform>();
+    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    const float w = static_cast<float>(world().input().screenWidth()), h = static_cast<float>(world().input().screenHeight());
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    size_t used = 0;
+    if (cam && scale > 0) {
+        for (hud::HudMarker* m : hud::HudMarker::shown()) {
+            if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
+            const auto place = m->place(*cam, w, h);
+            engine::Image& img = slot(used++);
+            auto* irt = img.gameObject().getComponent<engine::RectTransform>();
+            if (place.onScreen) {
+                img.sprite = sprite::kHudMarker;
+                irt->sizeDelta = {markerSize, markerSize};
+                irt->pivot = {0.5f, 0};  // the chevron's point sits on the spot
+                img.color = {m->color.r, m->color.g, m->color.b, markerAlpha};
+            } else {
+                img.sprite = std::string(sprite::kHudArrowPrefix) + std::to_string(arrowIndex(place.screen.x - w / 2, place.screen.y - h / 2));
+                irt->sizeDelta = {arrowSize, arrowSize};
+                irt->pivot = {0.5f, 0.5f};
+                img.color = {m->color.r, m->color.g, m->color.b, 1};
+            }
+            irt->anchoredPosition = {place.screen.x / scale, place.screen.y / scale};
+            if (!img.gameObject().activeSelf()) img.gameObject().setActive(true);
+        }
+    }
+    for (size_t i = used; i < pool_.size(); ++i)
+        if (engine::Image* img = pool_[i].get(); img && img->gameObject().activeSelf()) img->gameObject().setActive(false);
+    shown_ = static_cast<int>(used);
+}
+
+void HudMarkerLayer::reflect(engine::Reflector& r) {
+    r.field("markerSize", markerSize);
+    r.field("arrowSize", arrowSize);
+    int n = shown_;
+    r.field("shown", n);
+}
+
+HudMarkerLayer& buildHudMarkerLayer(engine::GameObject& canvas) {
+    engine::GameObject* o = canvas.world().createObject("HudMarkers", &canvas.transform());
+    o->addComponent<engine::RectTransform>()->stretch();
+    return *o->addComponent<HudMarkerLayer>();
+}
+
+}  // namespace game::art

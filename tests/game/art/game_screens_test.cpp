@@ -1,0 +1,149 @@
+// The real game drawn offscreen: the menu with the king and its buttons where the layout puts them,
+// and a battle with skeletons on the field and the timer running. Each check compares the frame with
+// the same frame without the thing it looks for, so it holds whatever the art looks like.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/app/scene_manager.hpp"
+#include "engine/app/services.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/sdl_window.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/art/sprites.hpp"
+#include "game/core/battle_manager.hpp"
+#include "game/enemies/skeleton_kind.hpp"
+#include "game/game.hpp"
+
+namespace {
+
+using engine::PixelImage;
+using engine::Rect;
+
+// Mean difference per pixel and channel (0..1) inside a screen rectangle (pixels, origin bottom-left).
+float difference(const PixelImage& a, const PixelImage& b, Rect r) {
+    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(a.width, static_cast<int>(r.x + r.width));
+    const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(a.height, static_cast<int>(r.y + r.height));
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int row = a.height - 1 - y;
+            for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, row)[c] - b.at(x, row)[c]) / 255.0;
+            n += 3;
+        }
+    return n ? static_cast<float>(sum / n) : 0;
+}
+
+class GameScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        gl = engine::openOffscreenGl(&why);
+        if (!gl) GTEST_SKIP() << "no offscreen GL: " << why;
+        gl->renderer().setDrawEveryFrame(false);
+        input.state.screenWidth = 540;
+        input.state.screenHeight = 960;
+        world = std::make_unique<engine::World>();
+        world->input().setSource(&input);
+        world->setRenderBackend(&gl->renderer());
+        game::art::registerSprites();
+        game::registerGame(*world);
+        world->scenes().loadSceneNow(game::kFirstScene);
+        for (int i = 0; i < 2000 && !playButton(); ++i) world->tick(1.0f / 60.0f);
+        ASSERT_NE(playButton(), nullptr) << "the menu never came up";
+        world->tick(1.0f / 60.0f);
+    }
+    void TearDown() override {
+        if (world) world->setRenderBackend(nullptr);
+        world.reset();
+    }
+    engine::GameObject* playButton() const { return world->find("PlayButton"); }
+    PixelImage draw() {
+        gl->renderer().render(*world);
+        return gl->renderer().readFrame();
+    }
+    // The screen point of a world point, as a square around it (pixels, origin bottom-left).
+    Rect around(engine::Vec3 p, float half) const {
+        engine::Vec3 s = engine::Camera::main()->worldToScreenPoint(p);
+        return {s.x - half, s.y - half, 2 * half, 2 * half};
+    }
+
+    std::unique_ptr<engine::OffscreenGl> gl;
+    engine::ScriptedInputSource input;
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(GameScreensTest, TheMenuShowsTheKingAndItsButtonsWhereTheLayoutPutsThem) {
+    PixelImage menu = draw();
+    // Not blank: the frame holds many colours.
+    int distinct = 0;
+    for (int y = 0; y < menu.height; y += 16)
+        for (int x = 1; x < menu.width; x += 16) distinct += menu.pixel(x, y) != menu.pixel(x - 1, y);
+    EXPECT_GT(distinct, 100);
+
+    engine::GameObject* king = world->find("King(Clone)");
+    ASSERT_NE(king, nullptr);
+    const Rect kingSpot = around(king->transform().position() + engine::Vec3{0, 1.2f, 0}, 12);
+    king->setActive(false);
+    PixelImage noKing = draw();
+    king->setActive(true);
+    EXPECT_GT(difference(menu, noKing, kingSpot), 0.08f) << "the king does not show where he stands";
+
+    for (const char* name : {"PlayButton", "SettingsButton", "AboutButton", "ScoreButton", "StoreButton"}) {
+        engine::GameObject* b = world->find(name);
+        ASSERT_NE(b, nullptr) << name;
+        const Rect r = b->getComponent<engine::RectTransform>()->screenRect();
+        ASSERT_GT(r.width, 20) << name;
+        b->setActive(false);
+        PixelImage without = draw();
+        b->setActive(true);
+        EXPECT_GT(difference(menu, without, r), 0.05f) << name << " is not drawn in its rect";
+    }
+}
+
+TEST_F(GameScreensTest, ABattleShowsSkeletonsOnTheFieldAndTheTimer) {
+    playButton()->getComponent<engine::Button>()->press();
+    std::vector<game::SkeletonKind*> skeletons;
+    for (int i = 0; i < 3600; ++i) {
+        world->tick(1.0f / 60.0f);
+        if (i % 60 != 0) continue;
+        skeletons.clear();
+        for (engine::GameObject* root : world->rootObjects()) root->getComponentsInChildren(skeletons);
+        if (skeletons.size() >= 3) break;
+    }
+    ASSERT_GE(skeletons.size(), 3u) << "no wave came";
+    for (int i = 0; i < 120; ++i) world->tick(1.0f / 60.0f);  // let them walk into the open
+    skeletons.clear();
+    for (engine::GameObject* root : world->rootObjects()) root->getComponentsInChildren(skeletons);
+
+    PixelImage battle = draw();
+    int seen = 0;
+    for (game::SkeletonKind* s : skeletons) {
+        engine::Vec3 screen = engine::Camera::main()->worldToScreenPoint(s->transform().position() + engine::Vec3{0, 1, 0});
+        if (screen.z <= 0 || screen.x < 10 || screen.y < 10 || screen.x > 530 || screen.y > 950) continue;
+        const Rect spot = around(s->transform().position() + engine::Vec3{0, 1, 0}, 3);
+        s->gameObject().setActive(false);
+        PixelImage without = draw();
+        s->gameObject().setActive(true);
+        seen += difference(battle, without, spot) > 0.04f;
+    }
+    EXPECT_GE(seen, 2) << "skeletons in view do not show";
+
+    game::BattleManager* bm = world->findObjectOfType<game::BattleManager>();
+    ASSERT_NE(bm, nullptr);
+    engine::Text* timer = bm->timerText.get();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_FALSE(timer->text.empty());
+    const Rect r = timer->gameObject().getComponent<engine::RectTransform>()->screenRect();
+    const std::string text = timer->text;
+    timer->text.clear();
+    PixelImage noTimer = draw();
+    timer->text = text;
+    EXPECT_GT(difference(battle, noTimer, r), 0.03f) << "the timer text '" << text << "' is not drawn";
+}
+
+}  // namespace
