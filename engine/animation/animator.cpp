@@ -107,13 +107,17 @@ struct ViewCone {
     float tanH = 1, tanV = 1;
 };
 ViewCone gView;
+// The camera the last culling animator found, so that a crowd spawned together looks it up once.
+Handle<Camera> gLastViewer;
 }  // namespace
 
-bool Animator::inView() {
+bool Animator::shouldWritePose() {
     Camera* cam = viewer_.get();
     if (!cam || !cam->isActiveAndEnabled()) {
-        cam = Camera::main();
+        cam = gLastViewer.get();
+        if (!cam || &cam->world() != &world() || !cam->isActiveAndEnabled()) cam = Camera::main();
         viewer_ = cam;
+        gLastViewer = cam;
     }
     if (!cam) return true;
     const uint64_t id = cam->handleId().packed();
@@ -127,7 +131,12 @@ bool Animator::inView() {
     }
     const Vec3 d = transform().position() - gView.eye;
     const float z = dot(d, gView.forward);
-    if (z < -cullRadius) return false;
+    if (cullOffScreen && z < -cullRadius) return false;
+    // Far away: every other frame, half the crowd on even frames and half on odd ones.
+    if (halfRateDistance > 0 && d.sqrLength() > halfRateDistance * halfRateDistance &&
+        ((frame + (handleId().index & 1)) & 1) != 0)
+        return false;
+    if (!cullOffScreen) return true;
     // A sphere of cullRadius around the object against the view's side planes, with some slack.
     const float reachZ = std::max(z, 0.0f);
     return std::fabs(dot(d, gView.right)) <= reachZ * gView.tanH + cullRadius * 1.5f &&
@@ -144,7 +153,7 @@ void Animator::advance(float deltaSeconds) {
         awake();
     }
     consumeTrigger();
-    poseApplied_ = !cullOffScreen || inView();
+    poseApplied_ = (!cullOffScreen && halfRateDistance <= 0) || shouldWritePose();
     float step = std::max(0.0f, deltaSeconds * speed);
     // Each pass either finishes the update or moves on to the state that follows an ended clip; the
     // bound keeps a chain of zero-length states from spinning.

@@ -56,6 +56,9 @@ public:
     // time and events go on but no pose is written; the pose is written again once it is in view.
     bool cullOffScreen = false;
     float cullRadius = 2.5f;
+    // Crowds: farther than this from the main camera (metres; 0 = never), the pose is written every
+    // other frame only (alternating between animators), which at that size nobody sees.
+    float halfRateDistance = 0;
 
     // Whether the last update wrote a pose (false while culled).
     bool poseApplied() const { return poseApplied_; }
@@ -93,7 +96,8 @@ private:
     void applyPose(const AnimationClip& clip, float clipTime);
     void fireEvents(const AnimationClip& clip, float from, float to);
     void callEvent(const AnimationEvent& e);
-    bool inView();
+    // The culling and half-rate rules for this frame; true when no rule holds the pose back.
+    bool shouldWritePose();
 
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;

@@ -20,12 +20,18 @@ void GameObject::refreshActiveInHierarchy() {
 }
 
 void GameObject::countBodiesAbove(int delta) {
-    for (Transform* t = transform_.parent(); t; t = t->parent())
-        t->gameObject().bodiesBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->gameObject().bodiesBelow_) + delta);
+    for (Transform* t = transform_.parent(); t; t = t->parent()) {
+        GameObject& a = t->gameObject();
+        a.bodiesBelow_ = static_cast<uint32_t>(static_cast<int64_t>(a.bodiesBelow_) + delta);
+        a.refreshMoveNotice();
+    }
 }
 
 void GameObject::queueMoved() {
-    if (world_->physics().noteMoved(*this)) movedQueued_ = true;
+    if (world_->physics().noteMoved(*this)) {
+        movedQueued_ = true;
+        refreshMoveNotice();
+    }
 }
 
 void GameObject::setActive(bool active) {

@@ -122,6 +122,9 @@ private:
     bool movedQueued_ = false;            // the physics has been told of a move it has not synced yet
     // Only moves that can carry a body matter to the physics (an animated bone with no body below does not).
     bool carriesBodies() const { return physicsBody_ != nullptr || bodiesBelow_ != 0; }
+    // The transform keeps the answer to "tell the physics about a move?" beside its own data, so
+    // that animating a bone touches no other memory. Call after any of the three inputs changes.
+    void refreshMoveNotice() { transform_.noticeMoves_ = carriesBodies() && !movedQueued_; }
     // Adds delta to the count of every ancestor (a record appeared or left below them).
     void countBodiesAbove(int delta);
 };

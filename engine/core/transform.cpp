@@ -9,7 +9,7 @@ namespace engine {
 
 void Transform::touch() {
     ++localVersion_;
-    if (!owner_->movedQueued_ && owner_->carriesBodies()) owner_->queueMoved();
+    if (noticeMoves_) owner_->queueMoved();
 }
 
 Vec3 Transform::position() const {

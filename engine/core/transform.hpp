@@ -86,6 +86,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 0;
     uint64_t parentEpoch_ = 0;  // bumped on reparenting
+    bool noticeMoves_ = false;  // a move must be reported to the physics (see GameObject::refreshMoveNotice)
 };
 
 }  // namespace engine

@@ -21,7 +21,6 @@ struct PhysicsBody {
     int layer = 0;
     bool dirty = true;
     bool dynamic = false;
-    uint64_t syncedVersion = ~0ull;
 };
 
 struct PhysicsSystem::PendingContact {
@@ -45,6 +44,7 @@ void PhysicsSystem::markDirty(GameObject& obj) {
         b = bodies_.back().get();
         b->obj = &obj;
         obj.physicsBody_ = b;
+        obj.refreshMoveNotice();
         obj.countBodiesAbove(1);
     }
     b->dirty = true;
@@ -57,11 +57,13 @@ void PhysicsSystem::removeObject(GameObject& obj) {
     backend_->destroyBody(b->id);
     backend_->destroyBody(b->triggerId);
     obj.physicsBody_ = nullptr;
+    obj.refreshMoveNotice();
     obj.countBodiesAbove(-1);
     std::erase_if(bodies_, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 
 bool PhysicsSystem::noteMoved(GameObject& obj) {
+    // The write-back puts bodies where they already are, and carries the bodies riding on them itself.
     if (writingBack_) return false;
     moved_.push_back(&obj);
     return true;
@@ -141,17 +143,17 @@ void PhysicsSystem::rebuild(Body& b) {
         t.scale = d.scale;
         b.triggerId = backend_->createBody(t);
     }
-    b.syncedVersion = obj->transform().version();
 }
 
 void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
     if (b.triggerId != kNoBody) backend_->setPose(b.triggerId, position, rotation);
 }
 
-bool PhysicsSystem::syncOne(Body& b) {
+bool PhysicsSystem::syncOne(Body& b, bool moved) {
     GameObject* obj = b.obj.get();
     if (!obj) return false;
-    if (b.dirty) rebuild(b);
+    const bool rebuilt = b.dirty;
+    if (rebuilt) rebuild(b);  // a rebuilt body starts where its object stands
     if (b.id == kNoBody) return true;
     const bool active = obj->activeInHierarchy();
     if (b.enabled != active) {
@@ -159,35 +161,41 @@ bool PhysicsSystem::syncOne(Body& b) {
         if (b.triggerId != kNoBody) backend_->setEnabled(b.triggerId, active);
         b.enabled = active;
     }
+    // An inactive body is placed when it comes back: its activation is reported as a move.
     if (!active) return true;
     if (b.layer != obj->layer) {
         backend_->setLayer(b.id, obj->layer);
         if (b.triggerId != kNoBody) backend_->setLayer(b.triggerId, obj->layer);
         b.layer = obj->layer;
     }
-    uint64_t v = obj->transform().version();
-    if (v != b.syncedVersion) {
+    if (moved && !rebuilt) {
         const Vec3 p = obj->transform().position();
         const Quat q = obj->transform().rotation();
         backend_->setPose(b.id, p, q);
         followPose(b, p, q);
-        b.syncedVersion = v;
     }
     return true;
 }
 
 void PhysicsSystem::forgetMoves() {
     for (auto& h : moved_)
-        if (GameObject* o = h.get()) o->movedQueued_ = false;
+        if (GameObject* o = h.get()) {
+            o->movedQueued_ = false;
+            o->refreshMoveNotice();
+        }
     moved_.clear();
     dirty_.clear();
 }
 
 void PhysicsSystem::syncBodies() {
+    // Poses only of what moved (every move of an object that carries a body is reported); then
+    // every record for its life, rebuilds, activation, layer and what its rigid body is owed.
+    for (size_t i = 0; i < moved_.size(); ++i)
+        if (GameObject* o = moved_[i].get()) syncSubtree(*o);
     size_t kept = 0;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Body& b = *bodies_[i];
-        if (!syncOne(b)) {
+        if (!syncOne(b, false)) {
             backend_->destroyBody(b.id);
             backend_->destroyBody(b.triggerId);
             continue;  // its object is gone, and with it the object's pointer to this record
@@ -206,7 +214,7 @@ void PhysicsSystem::syncBodies() {
 }
 
 void PhysicsSystem::syncSubtree(GameObject& obj) {
-    if (Body* b = obj.physicsBody_) syncOne(*b);
+    if (Body* b = obj.physicsBody_) syncOne(*b, true);
     if (obj.bodiesBelow_ == 0) return;
     for (Transform* ch : obj.transform().children())
         if (ch->gameObject().carriesBodies()) syncSubtree(ch->gameObject());
@@ -216,7 +224,7 @@ void PhysicsSystem::syncMoved() {
     // Bodies that wait for a rebuild, then whatever moved (a moved parent moves its children's bodies).
     for (auto& h : dirty_)
         if (GameObject* o = h.get())
-            if (Body* b = o->physicsBody_; b && b->dirty) syncOne(*b);
+            if (Body* b = o->physicsBody_; b && b->dirty) syncOne(*b, false);
     for (size_t i = 0; i < moved_.size(); ++i)
         if (GameObject* o = moved_[i].get()) syncSubtree(*o);
     forgetMoves();
@@ -224,12 +232,12 @@ void PhysicsSystem::syncMoved() {
 
 void PhysicsSystem::step(float dt) {
     syncBodies();
-    // Bodies without colliders integrate here.
-    writingBack_ = true;
+    // Bodies without colliders integrate here (what they carry follows through the moves they report).
     for (auto& bp : bodies_) {
         Body& b = *bp;
+        if (b.id != kNoBody) continue;  // the record's own fields first: most bodies stop here
         GameObject* obj = b.obj.get();
-        if (!obj || b.id != kNoBody || !obj->activeInHierarchy()) continue;
+        if (!obj || !obj->activeInHierarchy()) continue;
         Rigidbody* rb = b.rb.get();
         if (!rb || rb->isKinematic) continue;
         rb->velocity_ += rb->pendingImpulse_;
@@ -237,13 +245,14 @@ void PhysicsSystem::step(float dt) {
         if (rb->useGravity) rb->velocity_ += gravity_ * dt;
         if (rb->drag > 0) rb->velocity_ *= std::max(0.0f, 1 - rb->drag * dt);
         obj->transform().setPosition(obj->transform().position() + rb->velocity_ * dt);
-        b.syncedVersion = obj->transform().version();
     }
     backend_->step(dt);
+    writingBack_ = true;
     for (auto& bp : bodies_) {
         Body& b = *bp;
+        if (b.id == kNoBody || !b.dynamic || !b.enabled) continue;
         GameObject* obj = b.obj.get();
-        if (!obj || b.id == kNoBody || !b.dynamic || !b.enabled) continue;
+        if (!obj) continue;
         Rigidbody* rb = b.rb.get();
         if (rb && rb->drag > 0) backend_->setVelocity(b.id, backend_->velocity(b.id) * std::max(0.0f, 1 - rb->drag * dt));
         if (rb && rb->freezeRotation) backend_->setAngularVelocity(b.id, {});
@@ -251,7 +260,10 @@ void PhysicsSystem::step(float dt) {
         obj->transform().setPosition(pose.position);
         if (!(rb && rb->freezeRotation)) obj->transform().setRotation(pose.rotation);
         if (b.triggerId != kNoBody) followPose(b, pose.position, obj->transform().rotation());
-        b.syncedVersion = obj->transform().version();
+        // Bodies on its children (a skeleton's shield) move with it.
+        if (obj->bodiesBelow_)
+            for (Transform* ch : obj->transform().children())
+                if (ch->gameObject().carriesBodies()) syncSubtree(ch->gameObject());
     }
     writingBack_ = false;
     for (const ContactEvent& e : backend_->events()) {

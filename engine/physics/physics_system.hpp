@@ -71,9 +71,9 @@ private:
     using Body = PhysicsBody;
     void rebuild(Body& b);
     void followPose(Body& b, Vec3 position, const Quat& rotation);
-    // Brings one body in line with its object (rebuild, activation, layer, pose); false when the
-    // object is gone.
-    bool syncOne(Body& b);
+    // Brings one body in line with its object (rebuild, activation, layer, and its pose when the
+    // object `moved`); false when the object is gone.
+    bool syncOne(Body& b, bool moved);
     // Every body, at the start of a step.
     void syncBodies();
     // What changed since the last sync, before a query.

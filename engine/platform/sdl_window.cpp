@@ -24,10 +24,17 @@ public:
         const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
         if (!ok) {
-            if (whyNot) *whyNot = std::string("no display could be opened (") + SDL_GetError() + ")";
+            if (whyNot) *whyNot = std::string("SDL video does not start: ") + SDL_GetError();
             return false;
         }
         started_ = true;
+        // With no display SDL falls back to drivers that show nothing; a window there would run
+        // unseen, so it counts as no display unless SDL_VIDEODRIVER asked for it.
+        const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!driver && !SDL_getenv("SDL_VIDEODRIVER") && (current == "offscreen" || current == "dummy" || current == "evdev")) {
+            if (whyNot) *whyNot = "no X11, Wayland or console display; set DISPLAY or run under xvfb-run";
+            return false;
+        }
         return true;
     }
     ~VideoRef() {
@@ -236,7 +243,7 @@ std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNo
     presenter.swap = [win] { SDL_GL_SwapWindow(win); };
     app->render = GlRenderBackend::create(std::move(presenter), whyNot);
     if (!app->render) return nullptr;
-    log::info("window: " + app->render->describe());
+    log::info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " + app->render->describe());
     return app;
 }
 

@@ -153,7 +153,12 @@ float ParticleSystem::sizeOf(const Particle& p) const {
     return mathf::lerp(settings.sizeStart, settings.sizeEnd, p.age / p.lifetime) * p.sizeScale;
 }
 
-void ParticleSystem::update() { simulate(Time::deltaTime()); }
+void ParticleSystem::update() {
+    // A finished emitter with nothing alive has nothing to do until it plays again (play resets the
+    // trail's last position); battles leave hundreds of spent impact and muzzle bursts around.
+    if (!emitting_ && particles_.empty() && !destroyWhenFinished) return;
+    simulate(Time::deltaTime());
+}
 
 void ParticleSystem::reflect(Reflector& r) {
     bool on = emitting_;

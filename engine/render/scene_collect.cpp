@@ -13,31 +13,22 @@
 namespace engine {
 
 namespace {
-struct BatchKey {
-    const Mesh* mesh;
-    int flags;
-    bool operator==(const BatchKey&) const = default;
-};
-struct BatchKeyHash {
-    size_t operator()(const BatchKey& k) const { return std::hash<const void*>()(k.mesh) ^ static_cast<size_t>(k.flags); }
-};
-
 struct Collector {
     SceneView& view;
-    std::unordered_map<BatchKey, size_t, BatchKeyHash> index;
 
     void renderer(MeshRenderer& r, const Mat4& m) {
         if (!r.mesh || r.mesh->indices.empty()) return;
         const Material& mat = r.material;
         const int flags = (mat.transparent ? 1 : 0) | (mat.unlit ? 2 : 0) | (r.castShadows ? 4 : 0);
-        BatchKey key{r.mesh.get(), flags};
-        auto [it, added] = index.try_emplace(key, view.batches.size());
+        SceneView::Key key{r.mesh.get(), flags};
+        auto [it, added] = view.batchIndex.try_emplace(key, view.batches.size());
         if (added) {
             MeshBatch b;
             b.mesh = r.mesh;
             b.transparent = mat.transparent;
             b.unlit = mat.unlit;
             b.castShadows = r.castShadows && !mat.transparent;
+            b.keyFlags = flags;
             view.batches.push_back(std::move(b));
         }
         InstanceData d;
@@ -81,14 +72,29 @@ void SceneView::clear() {
     sun = nullptr;
     lighting = nullptr;
     batches.clear();
+    batchIndex.clear();
     emitters.clear();
     renderers = 0;
 }
 
 void collectScene(World& world, SceneView& view) {
-    view.clear();
-    Collector c{view, {}};
+    view.cameras.clear();
+    view.sun = nullptr;
+    view.lighting = nullptr;
+    view.emitters.clear();
+    view.renderers = 0;
+    for (MeshBatch& b : view.batches) b.instances.clear();
+    Collector c{view};
     for (GameObject* root : world.rootObjects()) c.visit(root->transform(), Mat4::identity());
+    // Batches nobody drew this frame go (their meshes may be gone); the index follows.
+    const size_t before = view.batches.size();
+    std::erase_if(view.batches, [](const MeshBatch& b) { return b.instances.empty(); });
+    if (view.batches.size() != before) {
+        view.batchIndex.clear();
+        for (size_t i = 0; i < view.batches.size(); ++i) {
+            view.batchIndex[{view.batches[i].mesh.get(), view.batches[i].keyFlags}] = i;
+        }
+    }
     std::stable_sort(view.cameras.begin(), view.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct MeshBatch {
     bool transparent = false;
     bool unlit = false;
     bool castShadows = true;
+    int keyFlags = 0;  // the surface bits the batch is keyed by, with the mesh
     std::vector<InstanceData> instances;
 };
 
@@ -43,6 +45,18 @@ struct SceneView {
     size_t renderers = 0;  // mesh renderers gathered into the batches
 
     void clear();
+
+    // Where each batch key sits in `batches`; kept between frames with the batches' storage, so a
+    // steady scene gathers without allocating.
+    struct Key {
+        const Mesh* mesh;
+        int flags;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<const void*>()(k.mesh) ^ static_cast<size_t>(k.flags); }
+    };
+    std::unordered_map<Key, size_t, KeyHash> batchIndex;
 };
 
 // Walks every root object active in the hierarchy; `view` keeps its storage between frames.

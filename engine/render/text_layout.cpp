@@ -111,6 +111,7 @@ struct Builder {
         const float adv = m.advance(c) * px;
         if (boxWidth > 0 && !isSpace(c) && !line.empty() && pen + adv > boxWidth + 0.01f) {
             size_t at = lastBreak(c);
+            if (at == 0) out.brokeWord = true;
             flush(at > 0 ? at : line.size());
         }
         line.push_back({c, pen, 0, 0});
@@ -158,7 +159,7 @@ Layout fit(std::u32string_view text, const Metrics& m, float fontSize, float box
     const float smallest = fontSize * minScale;
     float size = fontSize;
     Layout best = layout(text, m, size, boxWidth, boxHeight, align);
-    while (!best.fits && size * 0.92f >= smallest) {
+    while ((!best.fits || best.brokeWord) && size * 0.92f >= smallest) {
         size *= 0.92f;
         best = layout(text, m, size, boxWidth, boxHeight, align);
     }

@@ -45,6 +45,7 @@ struct Layout {
     float fontSize = 0;     // pixels, after any shrinking
     float blockHeight = 0;  // pixels, all lines
     bool fits = true;       // every line within the box width, the block within the box height
+    bool brokeWord = false; // a word had to be split between letters to fit the width
 };
 
 // Lays `text` out in a box of boxWidth x boxHeight pixels at fontSize pixels: hard breaks at '\n',
@@ -54,7 +55,8 @@ struct Layout {
 Layout layout(std::u32string_view text, const Metrics& metrics, float fontSize, float boxWidth, float boxHeight,
               Text::Align align);
 
-// As layout, but shrinks the font in small steps, down to minScale x fontSize, until the text fits.
+// As layout, but shrinks the font in small steps, down to minScale x fontSize, until the text fits
+// without splitting a word between letters (at the smallest size a split is taken).
 Layout fit(std::u32string_view text, const Metrics& metrics, float fontSize, float boxWidth, float boxHeight,
            Text::Align align, float minScale = 0.45f);
 

@@ -345,7 +345,37 @@ void buildGround(GameObject& ground) {
     far.transform().setPosition({0, 0, 0});
 }
 
+// Grass tufts and pebbles over the field, baked into a few meshes; they catch no shots and cast no
+// shadows, they only give the ground a texture and the distances a scale.
+Mesh groundDetail(int chunk, int chunks) {
+    Mesh m;
+    const Vec3 field{-36, 0, -115};
+    const float depth = 100.0f / static_cast<float>(chunks);
+    for (int i = 0; i < 700; ++i) {
+        const float x = field.x + 72 * hash01(i, chunk, 61);
+        const float z = -18 - depth * static_cast<float>(chunk) - depth * hash01(i, chunk, 62);
+        if (roadDistance(x, z) < 2.5f) continue;
+        const float k = hash01(i, chunk, 63);
+        if (k < 0.8f) {
+            const float h = 0.25f + 0.35f * hash01(i, chunk, 64);
+            const Color c = mix(pal::kDryGrass, pal::kMoss, hash01(i, chunk, 65));
+            for (int b = 0; b < 3; ++b)
+                add(m, mg::cone(0.05f, h, 3), {x + 0.07f * static_cast<float>(b - 1), h / 2, z + 0.05f * static_cast<float>(b % 2)},
+                    {12.0f * static_cast<float>(b - 1), 40.0f * static_cast<float>(b), 0}, {1, 1, 1}, c);
+        } else {
+            add(m, rock(0.08f + 0.1f * hash01(i, chunk, 66), i % 7), {x, 0, z}, {0, 360 * k, 0}, {1, 0.7f, 1}, pal::kStone);
+        }
+    }
+    return m;
+}
+
 void buildScenery(GameObject& map) {
+    for (int chunk = 0; chunk < 4; ++chunk) {
+        GameObject& detail = part(map, "GroundDetail", {});
+        detail.transform().setPosition({0, 0, 0});
+        show(detail, shared("groundDetail" + std::to_string(chunk), [chunk] { return groundDetail(chunk, 4); }), kWhite)
+            .castShadows = false;
+    }
     for (int side = -1; side <= 1; side += 2)
         for (int i = 0; i < 6; ++i) {
             const float x = static_cast<float>(side) * (31.5f + 1.5f * hash01(i, side, 8));
@@ -427,15 +457,16 @@ void buildPost(GameObject& parent) {
 void buildGun(GameObject& gun) {
     show(gun, shared("gun", [] {
              Mesh m;
-             // Barrel along +Z with bands and a flared muzzle; the stock toward +Y (down once turned over).
+             // Barrel along +Z with bands and a flared muzzle; the stock toward +Y (down once turned
+             // over). Modelled large, then scaled: it sits less than a metre from the eye.
              add(m, mg::cylinder(0.075f, 0.8f, 12), {0, 0, 0.35f}, {90, 0, 0}, {1, 1, 1}, pal::kIron);
              add(m, mg::cone(0.11f, 0.16f, 12), {0, 0, 0.76f}, {-90, 0, 0}, {1, 1, 1}, pal::kGold);
-             for (float z : {0.05f, 0.3f, 0.55f}) add(m, mg::cylinder(0.085f, 0.04f, 12), {0, 0, z}, {90, 0, 0}, {1, 1, 1}, pal::kGold);
+             for (float z : {0.05f, 0.3f, 0.55f}) add(m, mg::cylinder(0.085f, 0.035f, 12), {0, 0, z}, {90, 0, 0}, {1, 1, 1}, pal::kGold);
              add(m, mg::box({0.14f, 0.16f, 0.45f}), {0, 0.07f, -0.12f}, {8, 0, 0}, {1, 1, 1}, pal::kWood);       // stock
              add(m, mg::box({0.1f, 0.2f, 0.08f}), {0, 0.2f, -0.06f}, {-15, 0, 0}, {1, 1, 1}, pal::kDarkWood);  // grip
              add(m, mg::box({0.02f, 0.05f, 0.04f}), {0, -0.1f, 0.7f}, {}, {1, 1, 1}, pal::kGold);            // sight
-             add(m, mg::sphere(0.05f, 8, 6), {0, -0.06f, -0.05f}, {}, {1, 1, 1}, pal::kRuby);                // gem
-             return m;
+             add(m, mg::sphere(0.03f, 8, 6), {0, -0.07f, 0.0f}, {}, {1, 1, 0.7f}, pal::kRuby);              // gem
+             return placed(m, {0, 0, 0.12f}, {}, {0.6f, 0.6f, 0.6f});
          }),
          kWhite)
         .castShadows = false;

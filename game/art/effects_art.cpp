@@ -100,9 +100,9 @@ void buildBulletVisual(GameObject& bullet, Color color, float radius) {
     s.lifetimeMax = 0.22f;
     s.speedMin = 0;
     s.speedMax = 0.2f;
-    s.sizeStart = radius * 4.5f;
+    s.sizeStart = radius * 4;
     s.sizeEnd = radius;
-    s.colorStart = withAlpha(color, 0.85f);
+    s.colorStart = withAlpha(color, 0.55f);
     s.colorEnd = withAlpha(color, 0);
     s.maxParticles = 40;
     emitter(bullet, s);
@@ -156,17 +156,19 @@ void buildImpact(GameObject& impact, Color color, float radius) {
 }
 
 void buildAreaBlast(GameObject& blast, Color color, float radius) {
-    ParticleSettings ring = burst(70, 0.55f, radius * 1.4f, radius * 1.8f, radius * 0.22f, withAlpha(brighter(color, 1.2f), 0.9f),
+    ParticleSettings ring = burst(60, 0.55f, radius * 1.4f, radius * 1.8f, radius * 0.2f, withAlpha(color, 0.6f),
                                   withAlpha(color, 0));
     ring.shape = ParticleSettings::Shape::Ring;
+    ring.blend = ParticleSettings::Blend::Alpha;  // many overlap: added up they would burn to white
     ring.radius = radius * 0.1f;
     ring.sizeEnd = radius * 0.35f;
     ring.drag = 2.5f;
     emitter(blast, ring);
-    ParticleSettings fire = burst(40, 0.8f, radius * 0.3f, radius * 0.9f, radius * 0.4f, withAlpha(brighter(color, 1.4f), 0.8f),
+    ParticleSettings fire = burst(30, 0.8f, radius * 0.3f, radius * 0.9f, radius * 0.35f, withAlpha(brighter(color, 1.2f), 0.45f),
                                   withAlpha(color, 0));
     fire.gravity = {0, radius * 0.4f, 0};
     fire.drag = 2;
+    fire.blend = ParticleSettings::Blend::Alpha;
     emitter(blast, fire);
     ParticleSettings embers = burst(30, 1.4f, radius * 0.6f, radius * 1.3f, 0.12f, {1, 1, 0.8f, 1}, withAlpha(color, 0));
     embers.gravity = {0, -6, 0};
@@ -175,7 +177,7 @@ void buildAreaBlast(GameObject& blast, Color color, float radius) {
     GameObject& dome = part(blast, "Dome", {});
     const float r = radius * 0.3f;
     dome.transform().setLocalScale({r, r * 0.7f, r});
-    show(dome, shared("glowCore", [] { return mg::sphere(1, 10, 8); }), withAlpha(brighter(color, 1.3f), 0.45f), Surface::GlowGhost);
+    show(dome, shared("glowCore", [] { return mg::sphere(1, 10, 8); }), withAlpha(color, 0.3f), Surface::GlowGhost);
 }
 
 void buildShieldBreak(GameObject& b) {
@@ -185,7 +187,7 @@ void buildShieldBreak(GameObject& b) {
     shards.radius = 1.0f;
     shards.sizeEnd = 0.08f;
     emitter(b, shards);
-    ParticleSettings flash = burst(3, 0.3f, 0, 0.5f, 3.2f, {0.8f, 0.9f, 1, 0.8f}, withAlpha(pal::kShieldBlue, 0));
+    ParticleSettings flash = burst(2, 0.3f, 0, 0.5f, 2.4f, {0.7f, 0.85f, 1, 0.5f}, withAlpha(pal::kShieldBlue, 0));
     emitter(b, flash);
 }
 

@@ -172,6 +172,14 @@ void SkeletonMotion::start() {
     agent_ = gameObject().getComponent<ai::AIAgent>();
     animator_ = gameObject().getComponent<engine::Animator>();
     if (engine::Animator* anim = animator_.get()) anim->play("Walk", walkPhase);
+    // The parts come loose inside the death call; a pose applied after that would pull them back
+    // to the skeleton's old place, so the animator stops at once rather than at the next update.
+    if (ai::AIAgent* agent = agent_.get()) {
+        engine::Handle<engine::Animator> anim = animator_;
+        agent->onDeath.addListener([anim] {
+            if (anim) anim->setEnabled(false);
+        });
+    }
 }
 
 void SkeletonMotion::update() {

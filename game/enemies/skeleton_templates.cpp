@@ -29,6 +29,8 @@ constexpr float kBodyHeight = 1.8f;
 // How much larger than its solid part a shield's hit-counting trigger is, metres: a bullet stops
 // collideOffset (0.15) short of the solid surface and must already be inside the trigger there.
 constexpr float kTriggerMargin = 0.35f;
+// Metres from the camera beyond which a skeleton (under 80 pixels tall on a phone) animates at half rate.
+constexpr float kHalfRateDistance = 25;
 
 const char* enemyTag() { return BattleValues::Instance ? BattleValues::Instance->enemeyTag.c_str() : "Respawn"; }
 
@@ -100,8 +102,11 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     marker->heightOffset = kBodyHeight * size + 0.3f;
 
     art::buildSkeletonVisual(o, k.kind, v.tint);  // bones, gear, and the motion that follows the agent
-    // A horde is mostly out of view: those skeletons keep their clock but write no pose.
-    if (auto* animator = o.getComponent<engine::Animator>()) animator->cullOffScreen = true;
+    // A horde: skeletons out of view write no pose, far ones every other frame (their clocks run on).
+    if (auto* animator = o.getComponent<engine::Animator>()) {
+        animator->cullOffScreen = true;
+        animator->halfRateDistance = kHalfRateDistance;
+    }
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
 }

@@ -82,7 +82,7 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange) {
     if (engine::Rigidbody* rb = dynamicBody(gameObject())) {
         Vec3 v = rb->velocity();
         Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
-        rb->setVelocity({walk.x, v.y, walk.z});
+        if (walk.x != v.x || walk.z != v.z) rb->setVelocity({walk.x, v.y, walk.z});
     } else {
         transform().setPosition(here + desired * dt);
     }
@@ -96,8 +96,9 @@ void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
     if (!(transform().localRotation() == facing_)) yaw_ = transform().eulerAngles().y;
     const float have = yaw_;
     float turn = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;  // shortest way, -180..180
-    // Already facing it: leave the transform alone, so the physics need not move the body again.
-    if (std::fabs(turn) < 0.05f) return;
+    // Near enough facing it (a degree is not seen): leave the transform alone, so the physics need
+    // not move the body again.
+    if (std::fabs(turn) < 1.0f) return;
     const float step = TurnSpeed * dt;
     turn = std::clamp(turn, -step, step);
     yaw_ = have + turn;

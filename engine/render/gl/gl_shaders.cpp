@@ -183,7 +183,7 @@ void main() {
     a = a * a * (3.0 - 2.0 * a);
     if (a <= 0.0) discard;
     // A hot core: the middle tends to white.
-    vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.55, 1.0, a) * 0.5);
+    vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.6, 1.0, a) * 0.3);
     fragColor = vec4(c, vColor.a * a);
 }
 )";

@@ -71,3 +71,29 @@ TEST_F(QuerySyncTest, ActiveInHierarchyFollowsReparentingAndActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+class CarriedBodyTest : public testing_support::WorldTest {};
+
+// A body riding on a falling dynamic body, or on a falling rigid body without colliders, follows it.
+TEST_F(CarriedBodyTest, ChildCollidersFollowTheirMovingParents) {
+    for (bool parentHasCollider : {true, false}) {
+        auto* parent = world.createObject("Faller");
+        parent->transform().setPosition({parentHasCollider ? 0.0f : 10.0f, 20, 0});
+        parent->addComponent<engine::Rigidbody>();
+        if (parentHasCollider) parent->addComponent<engine::SphereCollider>();
+        auto* rider = world.createObject("Rider", &parent->transform());
+        rider->transform().setLocalPosition({3, 0, 0});
+        rider->addComponent<engine::BoxCollider>();
+    }
+    frames(30);  // about 1.2 m down
+    for (float x : {3.0f, 13.0f}) {
+        auto hit = world.physics().raycast({x, 30, 0}, {0, -1, 0}, 40);
+        ASSERT_TRUE(hit) << x;
+        EXPECT_EQ(hit->gameObject->name, "Rider");
+        EXPECT_LT(hit->point.y, 19.9f) << "the rider's body stayed behind at x = " << x;
+    }
+}
+
+}  // namespace

@@ -57,6 +57,28 @@ TEST_F(SceneCollectTest, LeavesOutInactiveObjectsDisabledRenderersAndEmptyMeshes
     EXPECT_TRUE(view.batches.empty());
 }
 
+TEST_F(SceneCollectTest, AReusedViewFollowsTheSceneFrameToFrame) {
+    engine::GameObject* a = world.createObject("A");
+    renderer(*a, box);
+    engine::GameObject* b = world.createObject("B");
+    renderer(*b, ball).material.transparent = true;
+    renderer(*world.createObject("C"), ball).material.transparent = true;
+    engine::collectScene(world, view);
+    ASSERT_EQ(view.batches.size(), 2u);
+    b->setActive(false);
+    engine::collectScene(world, view);
+    ASSERT_EQ(view.batches.size(), 2u);
+    EXPECT_EQ(view.batches[1].instances.size(), 1u);
+    a->setActive(false);  // the box batch empties and goes; the ball batch keeps its instance
+    engine::collectScene(world, view);
+    ASSERT_EQ(view.batches.size(), 1u);
+    b->setActive(true);
+    engine::collectScene(world, view);
+    ASSERT_EQ(view.batches.size(), 1u);
+    EXPECT_EQ(view.batches[0].instances.size(), 2u);
+    EXPECT_EQ(view.renderers, 2u);
+}
+
 TEST_F(SceneCollectTest, InstanceMatricesComposeTheWholeTree) {
     engine::GameObject* root = world.createObject("Root");
     root->transform().setPosition({10, 0, 0});

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // At the last space before the word that does not fit; the space itself is dropped.
         BreakCase{U"Choose your controller", 60, {U"Choose your", U"controller"}},
         BreakCase{U"Terms of Service", 45, {U"Terms of", U"Service"}},
-        // A word wider than the box breaks between letters rather than spilling out.
+        // A word wider than the box breaks between letters rather than spilling out (fit shrinks first).
         BreakCase{U"Fingerberuhrung", 40, {U"Fingerbe", U"ruhrung"}},
         // Scripts without spaces break between any two characters.
         BreakCase{U"あなたのコントローラ", 40, {U"あなたの", U"コントロ", U"ーラ"}},
@@ -111,6 +111,14 @@ TEST(TextFit, ShrinksUntilTheTextFitsTheBox) {
     EXPECT_LT(l.fontSize, 40);
     EXPECT_GT(l.fontSize, 40 * 0.45f);
     EXPECT_LE(l.blockHeight, 60);
+}
+
+TEST(TextFit, ShrinksAWordRatherThanSplittingIt) {
+    // "BULLET" at 40 px is 120 px wide; in a 100 x 100 box it would fit as "BULLE" / "T".
+    tx::Layout l = tx::fit(U"BULLET", kMetrics, 40, 100, 100, Align::Center);
+    EXPECT_FALSE(l.brokeWord);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_LE(l.fontSize, 100.0f / 3);
 }
 
 TEST(TextFit, KeepsTheSizeWhenItFitsAndStopsAtTheSmallestScale) {

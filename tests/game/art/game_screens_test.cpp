@@ -1,12 +1,16 @@
 // The real game drawn offscreen: the menu with the king and its buttons where the layout puts them,
-// and a battle with skeletons on the field and the timer running. Each check compares the frame with
-// the same frame without the thing it looks for, so it holds whatever the art looks like.
+// a battle with skeletons on the field and the timer running, and the play caption in every language.
+// Each check compares the frame with the same frame without the thing it looks for, so it holds
+// whatever the art looks like.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+#include "engine/app/prefs.hpp"
 #include "engine/app/scene_manager.hpp"
+#include "engine/render/font_library.hpp"
+#include "engine/render/text_layout.hpp"
 #include "engine/app/services.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -23,24 +27,26 @@ namespace {
 using engine::PixelImage;
 using engine::Rect;
 
-// Mean difference per pixel and channel (0..1) inside a screen rectangle (pixels, origin bottom-left).
-float difference(const PixelImage& a, const PixelImage& b, Rect r) {
+// Share of the pixels inside a screen rectangle whose colour changed by more than a tenth.
+float changedShare(const PixelImage& a, const PixelImage& b, Rect r) {
     const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(a.width, static_cast<int>(r.x + r.width));
     const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(a.height, static_cast<int>(r.y + r.height));
-    double sum = 0;
-    int n = 0;
+    int changed = 0, n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+        for (int x = x0; x < x1; ++x, ++n) {
             const int row = a.height - 1 - y;
-            for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, row)[c] - b.at(x, row)[c]) / 255.0;
-            n += 3;
+            int most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a.at(x, row)[c] - b.at(x, row)[c]));
+            changed += most > 25;
         }
-    return n ? static_cast<float>(sum / n) : 0;
+    return n ? static_cast<float>(changed) / static_cast<float>(n) : 0;
 }
 
 class GameScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(""); }
+    // Starts the game up to its menu; a language code is saved first, as the settings panel does.
+    void start(const std::string& language) {
         std::string why;
         gl = engine::openOffscreenGl(&why);
         if (!gl) GTEST_SKIP() << "no offscreen GL: " << why;
@@ -50,6 +56,7 @@ protected:
         world = std::make_unique<engine::World>();
         world->input().setSource(&input);
         world->setRenderBackend(&gl->renderer());
+        if (!language.empty()) world->services().prefs().setString("language", language);
         game::art::registerSprites();
         game::registerGame(*world);
         world->scenes().loadSceneNow(game::kFirstScene);
@@ -91,7 +98,7 @@ TEST_F(GameScreensTest, TheMenuShowsTheKingAndItsButtonsWhereTheLayoutPutsThem) 
     king->setActive(false);
     PixelImage noKing = draw();
     king->setActive(true);
-    EXPECT_GT(difference(menu, noKing, kingSpot), 0.08f) << "the king does not show where he stands";
+    EXPECT_GT(changedShare(menu, noKing, kingSpot), 0.5f) << "the king does not show where he stands";
 
     for (const char* name : {"PlayButton", "SettingsButton", "AboutButton", "ScoreButton", "StoreButton"}) {
         engine::GameObject* b = world->find(name);
@@ -101,7 +108,7 @@ TEST_F(GameScreensTest, TheMenuShowsTheKingAndItsButtonsWhereTheLayoutPutsThem) 
         b->setActive(false);
         PixelImage without = draw();
         b->setActive(true);
-        EXPECT_GT(difference(menu, without, r), 0.05f) << name << " is not drawn in its rect";
+        EXPECT_GT(changedShare(menu, without, r), 0.5f) << name << " is not drawn in its rect";
     }
 }
 
@@ -129,7 +136,7 @@ TEST_F(GameScreensTest, ABattleShowsSkeletonsOnTheFieldAndTheTimer) {
         s->gameObject().setActive(false);
         PixelImage without = draw();
         s->gameObject().setActive(true);
-        seen += difference(battle, without, spot) > 0.04f;
+        seen += changedShare(battle, without, spot) > 0.3f;
     }
     EXPECT_GE(seen, 2) << "skeletons in view do not show";
 
@@ -143,7 +150,43 @@ TEST_F(GameScreensTest, ABattleShowsSkeletonsOnTheFieldAndTheTimer) {
     timer->text.clear();
     PixelImage noTimer = draw();
     timer->text = text;
-    EXPECT_GT(difference(battle, noTimer, r), 0.03f) << "the timer text '" << text << "' is not drawn";
+    EXPECT_GT(changedShare(battle, noTimer, r), 0.02f) << "the timer text '" << text << "' is not drawn";
 }
+
+// One menu per interface language: the play button's caption is drawn, with a face for every letter.
+class LanguageScreensTest : public GameScreensTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(LanguageScreensTest, ThePlayButtonsCaptionIsDrawnInEveryLanguage) {
+    start(GetParam());
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!world->findComponentByTypeName("LanguageManager"))
+        GTEST_SKIP() << "the scene has no LanguageManager yet, so every language shows the same caption";
+    engine::Transform* caption = playButton()->transform().find("Text");
+    ASSERT_NE(caption, nullptr);
+    engine::Text* text = caption->gameObject().getComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(text->text.empty());
+    auto& fonts = engine::text::FontLibrary::shared();
+    const std::u32string chars = engine::text::decodeUtf8(text->text);
+    for (char32_t c : chars) {
+        if (c == U' ') continue;
+        EXPECT_GE(fonts.faceFor(c, text->bold, engine::text::cjkPreference(chars)), 0)
+            << GetParam() << ": no face for U+" << std::hex << static_cast<uint32_t>(c);
+    }
+    PixelImage with = draw();
+    const std::string saved = text->text;
+    text->text.clear();
+    PixelImage without = draw();
+    text->text = saved;
+    const Rect r = caption->gameObject().getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GT(changedShare(with, without, r), 0.01f) << GetParam() << ": '" << saved << "' is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageScreensTest,
+                         ::testing::Values("tr", "en", "es", "pt", "de", "ru", "fr", "it", "ja", "ko", "zh"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -138,6 +138,20 @@ TEST_F(SkeletonMotionTest, WalksThenStaggersWhenHitThenFallsStillAtDeath) {
     EXPECT_FALSE(animator->enabled());  // the loose bones belong to the physics now
 }
 
+TEST_F(SkeletonMotionTest, LooseBonesAreNotPosedAfterDeath) {
+    body->transform().setPosition({5, 0, 5});
+    frames(3);
+    agent->Damage(100, std::nullopt, nullptr, 0);  // the parts fall apart inside this call
+    EXPECT_FALSE(animator->enabled());
+    engine::GameObject* hips = nullptr;
+    for (auto& part : agent->parts())
+        if (part && part->name == "Hips") hips = part.get();
+    ASSERT_NE(hips, nullptr);
+    frames(1);
+    // Still where the skeleton stood, not at the animation's local place near the world's origin.
+    EXPECT_GT(hips->transform().position().x, 4);
+}
+
 TEST_F(SkeletonMotionTest, SwingsAtEveryAttack) {
     target->transform().setPosition({0, 0, 1});  // in reach
     agent->AttackWindup = 0.1f;
