@@ -13,7 +13,6 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_backend.hpp"
 #include "engine/video/video.hpp"
-#include "game/combat/combat_setup.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
 #include "game/game.hpp"
@@ -51,8 +50,7 @@ HordeBattle::HordeBattle(const HordeSettings& settings) : settings_(settings), r
     world_->setAudioBackend(&gAudio);
     world_->setVideoBackend(&gVideo);
     world_->services().setPrefs(engine::PrefStore::openInMemory());
-    game::registerGame(*world_);
-    game::combat::registerCombat(*world_);
+    game::registerGame(*world_);  // the combat registers itself with the game
     world_->scenes().loadSceneNow(game::kBattleSceneIndex);
     startBattle();
     spawnHorde();

@@ -56,7 +56,9 @@ int argOr(int argc, char** argv, const std::string& name, int fallback) {
 
 int main(int argc, char** argv) {
     engine::log::setEcho(false);
-    const int projectiles = argOr(argc, argv, "--projectiles", 50);
+    // The gun at its fastest: a tap shot every 0.15 s of the three-bullet spread kind, each shot
+    // flying up to about 0.7 s, keeps some 15 bullets in the air; 20 leaves room for follow-ups.
+    const int projectiles = argOr(argc, argv, "--projectiles", 20);
     const int warmup = argOr(argc, argv, "--warmup", 120);
     const int frames = argOr(argc, argv, "--frames", 600);
     // --game-only 1 skips the Bullet-alone runs (for profiling the game's side).

@@ -83,6 +83,7 @@ private:
     bool destroyed_ = false;
     bool wantsStart_ = false;
     uint8_t frameHooks_ = kAllFrameHooks;  // set from the class when added through addComponent
+    bool ownerActive_ = false;             // copy of the owner's activeInHierarchy, kept by the owner
     uint32_t hookSlots_[3] = {0, 0, 0};    // index in the world's list of each hook it has
     size_t slot_ = 0;  // index in the world's component list
 };

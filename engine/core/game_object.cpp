@@ -8,7 +8,10 @@ namespace engine {
 
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world), transform_(*this) {}
 
-GameObject::~GameObject() { components_.clear(); }
+GameObject::~GameObject() {
+    components_.clear();
+    if (physicsBody_) world_->physics().objectDestroyed(*this);
+}
 
 void GameObject::refreshActiveInHierarchy() {
     const Transform* p = transform_.parent();
@@ -16,6 +19,7 @@ void GameObject::refreshActiveInHierarchy() {
     // Children follow only their own flag and this one's, so an unchanged flag leaves them right.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (auto& c : components_) c->ownerActive_ = now;
     for (Transform* ch : transform_.children()) ch->gameObject().refreshActiveInHierarchy();
 }
 
@@ -47,6 +51,7 @@ void GameObject::setActive(bool active) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
     world_->onComponentAdded(raw);
 }
@@ -76,7 +81,7 @@ World& Component::world() const { return owner_->world(); }
 void Component::setEnabled(bool e) { owner_->world().setComponentEnabled(*this, e); }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+    return enabled_ && !destroyed_ && owner_ && ownerActive_;
 }
 
 RoutineHandle Component::startRoutine(Routine routine) { return world().startRoutine(this, std::move(routine)); }

@@ -10,12 +10,14 @@ namespace engine {
 
 // The system's record of one object with colliders or a rigid body; the object points back at it.
 struct PhysicsBody {
-    Handle<GameObject> obj;
+    GameObject* obj = nullptr;  // cleared by the object's destructor (objectDestroyed)
     BodyId id = kNoBody;
     // Trigger colliders of an object that also has solid ones: a second body, a trigger volume that
     // follows the first, so that each collider stays solid or trigger as it was made.
     BodyId triggerId = kNoBody;
-    Handle<Rigidbody> rb;  // the active rigid body as of the last rebuild (its changes mark the body dirty)
+    // The active rigid body as of the last rebuild. Its enabling, disabling and destruction mark the
+    // body dirty, and every use follows a sync that rebuilds dirty bodies first, so it never dangles.
+    Rigidbody* rb = nullptr;
     // What the back-end was last told, so an unchanged state costs no call.
     bool enabled = true;
     int layer = 0;
@@ -62,6 +64,10 @@ void PhysicsSystem::removeObject(GameObject& obj) {
     std::erase_if(bodies_, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 
+void PhysicsSystem::objectDestroyed(GameObject& obj) {
+    if (obj.physicsBody_) obj.physicsBody_->obj = nullptr;  // the record goes at the next sync
+}
+
 bool PhysicsSystem::noteMoved(GameObject& obj) {
     // The write-back puts bodies where they already are, and carries the bodies riding on them itself.
     if (writingBack_) return false;
@@ -85,7 +91,7 @@ void addShape(Collider* c, std::vector<ShapeDesc>& shapes) {
 
 void PhysicsSystem::rebuild(Body& b) {
     b.dirty = false;
-    GameObject* obj = b.obj.get();
+    GameObject* obj = b.obj;
     if (b.id != kNoBody) {
         if (obj && b.dynamic && backend_->isValid(b.id))
             if (auto* old = obj->getComponent<Rigidbody>()) {
@@ -150,7 +156,7 @@ void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
 }
 
 bool PhysicsSystem::syncOne(Body& b, bool moved) {
-    GameObject* obj = b.obj.get();
+    GameObject* obj = b.obj;
     if (!obj) return false;
     const bool rebuilt = b.dirty;
     if (rebuilt) rebuild(b);  // a rebuilt body starts where its object stands
@@ -200,7 +206,7 @@ void PhysicsSystem::syncBodies() {
             backend_->destroyBody(b.triggerId);
             continue;  // its object is gone, and with it the object's pointer to this record
         }
-        Rigidbody* rb = b.rb.get();
+        Rigidbody* rb = b.rb;
         // An inactive body keeps what it is owed until it is back in the simulation.
         if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{} && b.enabled) {
             backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
@@ -236,9 +242,9 @@ void PhysicsSystem::step(float dt) {
     for (auto& bp : bodies_) {
         Body& b = *bp;
         if (b.id != kNoBody) continue;  // the record's own fields first: most bodies stop here
-        GameObject* obj = b.obj.get();
+        GameObject* obj = b.obj;
         if (!obj || !obj->activeInHierarchy()) continue;
-        Rigidbody* rb = b.rb.get();
+        Rigidbody* rb = b.rb;
         if (!rb || rb->isKinematic) continue;
         rb->velocity_ += rb->pendingImpulse_;
         rb->pendingImpulse_ = {};
@@ -251,9 +257,9 @@ void PhysicsSystem::step(float dt) {
     for (auto& bp : bodies_) {
         Body& b = *bp;
         if (b.id == kNoBody || !b.dynamic || !b.enabled) continue;
-        GameObject* obj = b.obj.get();
+        GameObject* obj = b.obj;
         if (!obj) continue;
-        Rigidbody* rb = b.rb.get();
+        Rigidbody* rb = b.rb;
         if (rb && rb->drag > 0) backend_->setVelocity(b.id, backend_->velocity(b.id) * std::max(0.0f, 1 - rb->drag * dt));
         if (rb && rb->freezeRotation) backend_->setAngularVelocity(b.id, {});
         BodyPose pose = backend_->getPose(b.id);

@@ -66,6 +66,8 @@ public:
     // system does not need to hear of it (its own write-back after a step). Queries bring only
     // these objects, their subtrees and rebuilt bodies up to date, not every body.
     bool noteMoved(GameObject& obj);
+    // Called by an object's destructor: its record must not point at it any more.
+    void objectDestroyed(GameObject& obj);
 
 private:
     using Body = PhysicsBody;

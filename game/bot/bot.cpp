@@ -64,7 +64,7 @@ int BotSummary::kills() const {
 
 nlohmann::json BotSummary::toJson() const {
     nlohmann::json j;
-    j["survivalSeconds"] = std::round(survivalSeconds * 1000) / 1000;
+    j["survivalSeconds"] = std::round(static_cast<double>(survivalSeconds) * 1000) / 1000;
     j["wavesStarted"] = wavesStarted;
     j["kills"] = killsPerKind;
     j["totalKills"] = kills();
@@ -73,7 +73,7 @@ nlohmann::json BotSummary::toJson() const {
     j["offersSeen"] = offersSeen;
     j["offersAccepted"] = offersAccepted;
     j["died"] = died;
-    j["realSeconds"] = std::round(realSeconds * 1000) / 1000;
+    j["realSeconds"] = std::round(static_cast<double>(realSeconds) * 1000) / 1000;
     return j;
 }
 

@@ -37,6 +37,8 @@ engine::Quat upOnto(engine::Vec3 normal) {
 }  // namespace
 
 void ProjectileFlight::start() {
+    body_ = gameObject().getComponent<engine::Rigidbody>();
+    sphere_ = gameObject().getComponent<engine::SphereCollider>();
     engine::Vec3 pos = transform().position();
     engine::Quat rot = transform().rotation();
     if (projectileParticle.hasPrefab()) {
@@ -54,11 +56,11 @@ void ProjectileFlight::start() {
 }
 
 void ProjectileFlight::fixedUpdate() {
-    auto* rb = gameObject().getComponent<engine::Rigidbody>();
+    engine::Rigidbody* rb = body_.get();
     if (!rb) return;
     const engine::Vec3 velocity = rb->velocity();
     if (velocity != engine::Vec3{}) transform().setRotation(engine::Quat::lookRotation(velocity));
-    auto* sphere = gameObject().getComponent<engine::SphereCollider>();
+    engine::SphereCollider* sphere = sphere_.get();
     const float radius = sphere ? sphere->radius : colliderRadius;
     const float dt = engine::Time::deltaTime();
     const float rate = slowRate();

@@ -5,6 +5,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/template.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "game/weapons/particle_slot.hpp"
 
 namespace game {
@@ -31,6 +32,9 @@ protected:
 private:
     void impact(engine::Vec3 point, engine::Vec3 normal);
     int impacts_ = 0;
+    // Found before the first frame: the look-ahead runs every physics step.
+    engine::Handle<engine::Rigidbody> body_;
+    engine::Handle<engine::SphereCollider> sphere_;
 };
 
 // The plain projectile.

@@ -167,9 +167,11 @@ void AIAgent::Damage(int amount, std::optional<TargetType> attackerType, engine:
 void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
     state_ = State::Dead;
     const Vec3 here = transform().position();
+    // Pushed away from an attacker in front of it; an attacker behind it (a hit handler may pass its
+    // own hierarchy's root) or on it, or none, gives no useful direction: it falls backwards.
+    const Vec3 back = flat(-transform().forward()).normalized();
     Vec3 away = attackerTransform ? flat(here - attackerTransform->position()) : Vec3{};
-    // An attacker standing on the agent (or none) gives no direction: fall backwards.
-    if (away.length() < 0.1f) away = flat(-transform().forward());
+    if (away.length() < 0.1f || dot(away, back) < 0) away = back;
     away = away.normalized();
     // Newtons over one physics step on each part: about 2 m/s for a 2 kg part at the usual 200.
     const float force = static_cast<float>(ragdollForce);

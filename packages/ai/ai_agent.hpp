@@ -59,8 +59,8 @@ public:
 
     // The damage operation: lowers CurrentHealth by amount before it returns, then plays the hit
     // or (the first time health is at or below 0) the death. ragdollForce is newtons, applied over
-    // one physics step to each falling part, away from attackerTransform (backwards when that
-    // transform sits on the agent, as it does when a skeleton's own root is passed).
+    // one physics step to each falling part, away from attackerTransform when that stands in front
+    // of the agent, else backwards (an attacker behind it, on it or none gives no useful direction).
     void Damage(int amount, std::optional<TargetType> attackerType, engine::Transform* attackerTransform,
                 int ragdollForce);
 

@@ -15,11 +15,11 @@ namespace {
 
 class CombatSceneTest : public testing_support::BattleSceneTest {
 protected:
+    // The game registers the combat with itself; registering again only replaces the same extension.
     CombatSceneTest() {
         game::combat::registerCombat(world);
         buildAndSettle();
     }
-    ~CombatSceneTest() override { game::addBattleSceneExtension("combat", {}); }
 
     game::SpawnManager* spawner() { return battle().gameObject().getComponent<game::SpawnManager>(); }
     game::BulletManager* gun() { return battle().bulletManager->getComponent<game::BulletManager>(); }

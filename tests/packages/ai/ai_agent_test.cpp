@@ -148,7 +148,16 @@ TEST_F(AIAgentTest, DeathHappensOnceAndEndsAttacking) {
     EXPECT_EQ(taken.size(), 1u);
 }
 
-TEST_F(AIAgentTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
+struct FallCase {
+    float attackerZ;  // the agent stands at z = 10 facing -Z (toward the origin)
+    float partsBeyondZ;
+};
+
+class FallApartTest : public AIAgentTest, public ::testing::WithParamInterface<FallCase> {};
+
+// Away from an attacker in front of it; an attacker behind it (as a hit handler passing its own
+// hierarchy's root) does not pull it forward: it falls backwards all the same.
+TEST_P(FallApartTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
     auto* floor = world.createObject("Floor");
     floor->transform().setPosition({0, -0.5f, 0});
     floor->addComponent<engine::BoxCollider>()->size = {100, 1, 100};
@@ -159,8 +168,9 @@ TEST_F(AIAgentTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
         part->addComponent<engine::MeshRenderer>()->mesh = engine::meshgen::share(engine::meshgen::box({0.3f, 0.3f, 0.3f}));
     }
     auto* attacker = world.createObject("Attacker");
-    attacker->transform().setPosition({0, 0, 0});
+    attacker->transform().setPosition({0, 0, GetParam().attackerZ});
     frames(2);
+    a->transform().setEulerAngles({0, 180, 0});
     a->Damage(100, ai::TargetType::Player, &attacker->transform(), 200);
     ASSERT_EQ(a->parts().size(), 2u);
     frames(10);
@@ -168,7 +178,7 @@ TEST_F(AIAgentTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->transform().parent(), nullptr);
         EXPECT_NE(p->getComponent<engine::Rigidbody>(), nullptr);
-        EXPECT_GT(p->transform().position().z, 10.2f);  // pushed away from the attacker
+        EXPECT_GT(p->transform().position().z, GetParam().partsBeyondZ);
         EXPECT_EQ(p->layer, a->DebrisLayer);
     }
     std::vector<engine::Handle<engine::GameObject>> parts = a->parts();
@@ -176,6 +186,8 @@ TEST_F(AIAgentTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
     frames(1);
     for (auto& p : parts) EXPECT_FALSE(p);
 }
+
+INSTANTIATE_TEST_SUITE_P(Attackers, FallApartTest, ::testing::Values(FallCase{0, 10.2f}, FallCase{30, 10.2f}));
 
 TEST_F(AIAgentTest, AgentWithABodyWalksByVelocityAndCanBePushed) {
     auto* floor = world.createObject("Floor");
