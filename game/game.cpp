@@ -3,6 +3,7 @@
 
 #include "engine/app/scene_manager.hpp"
 #include "engine/core/world.hpp"
+#include "game/art/sprites.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/console_operations.hpp"
 #include "game/menu/start_app.hpp"
@@ -12,6 +13,9 @@
 namespace game {
 
 void registerGame(engine::World& world) {
+    // The atlas is shared by every world of the process; its painting is registered once.
+    static const bool spritesRegistered = (art::registerSprites(), true);
+    (void)spritesRegistered;
     world.scenes().registerScene(0, "Intro", buildIntroScene);
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();

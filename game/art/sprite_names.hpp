@@ -39,6 +39,7 @@ inline constexpr const char* kIconMusic = "icon_music";
 inline constexpr const char* kIconSound = "icon_sound";
 inline constexpr const char* kIconPlay = "icon_play";
 inline constexpr const char* kIconVideo = "icon_video";
+inline constexpr const char* kIconHeart = "icon_heart";  // the player's health
 inline constexpr const char* kSkull = "skull";
 // The on-screen joystick.
 inline constexpr const char* kJoystickBase = "joystick_base";

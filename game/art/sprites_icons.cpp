@@ -247,6 +247,17 @@ PixelImage video() {
     return img;
 }
 
+PixelImage heart() {
+    PixelImage img(kIcon, kIcon);
+    Painter p(img);
+    // Two lobes and a point (picture y runs down).
+    Shape shape = r::unite(r::unite(r::circle({44, 50}, 26), r::circle({84, 50}, 26)),
+                           r::polygon({{20, 60}, {108, 60}, {64, 110}}));
+    badge(p, shape, {1, 0.36f, 0.36f, 1}, {0.62f, 0.04f, 0.08f, 1});
+    p.fill(r::segment({36, 40}, {30, 56}, 7), {1, 1, 1, 0.55f});  // glint
+    return img;
+}
+
 PixelImage skull() {
     PixelImage img(kIcon, kIcon);
     Painter p(img);
@@ -285,6 +296,7 @@ void paintIcons(engine::SpriteAtlas& a) {
     a.add(sprite::kIconSound, speaker());
     a.add(sprite::kIconPlay, playIcon());
     a.add(sprite::kIconVideo, video());
+    a.add(sprite::kIconHeart, heart());
     a.add(sprite::kSkull, skull());
 }
 

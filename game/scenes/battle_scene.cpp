@@ -11,6 +11,8 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/art/battlefield_art.hpp"
+#include "game/art/shown_with.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/core/battle_values.hpp"
 #include "game/core/player_health.hpp"
@@ -21,7 +23,6 @@
 #include "game/scenes/battle_scene_parts.hpp"
 #include "game/scenes/battlefield_layout.hpp"
 #include "game/scenes/king_template.hpp"
-#include "game/scenes/scene_visuals.hpp"
 #include "game/scenes/score_panel.hpp"
 #include "packages/screen_effects/blood_hit_flash.hpp"
 
@@ -62,8 +63,8 @@ namespace scene {
 
 void buildBattlefield(engine::World& w, BattleSceneRefs& refs) {
     engine::GameObject& sun = placeObject(w, "Directional Light", {0, 20, 0});
-    sun.transform().setEulerAngles({50, -30, 0});
     sun.addComponent<engine::Light>();
+    art::lightBattlefield(sun);
 
     engine::GameObject& ground = placeObject(w, "Ground", layout::kGroundCenter);
     ground.tag = layout::kMapTag;
@@ -71,9 +72,11 @@ void buildBattlefield(engine::World& w, BattleSceneRefs& refs) {
     auto* box = ground.addComponent<engine::BoxCollider>();
     box->size = layout::kGroundSize;
     box->center = {0, -layout::kGroundSize.y * 0.5f, 0};
-    visuals::ground(ground);
-    visuals::scenery(ground);
+    art::buildGround(ground);
+    art::buildScenery(ground);
     refs.map = &ground;
+    // The player's post is looks only, so it lives apart from the map and the player's collider.
+    art::buildPost(*w.createObject("PlayerPost"));
 
     engine::GameObject& player = placeObject(w, "Player", layout::kPlayerPosition);
     auto* body = player.addComponent<engine::CapsuleCollider>();
@@ -88,7 +91,7 @@ void buildBattlefield(engine::World& w, BattleSceneRefs& refs) {
         engine::GameObject& point = placeObject(w, "SpawnPoint" + std::to_string(i),
                                                 layout::kSpawnParent + layout::kSpawnPointOffsets[i],
                                                 &spawnParent.transform());
-        visuals::spawnPoint(point);
+        art::buildSpawnPoint(point);
         refs.spawnPoints.push_back(&point.transform());
     }
 
@@ -122,15 +125,20 @@ void buildCameraRig(engine::World& w, BattleSceneRefs& refs) {
     auto* gunBody = gun->addComponent<engine::Rigidbody>();
     gunBody->isKinematic = true;
     gunBody->useGravity = false;
-    visuals::gun(*gun);
     refs.gun = gun;
+    // The model tilts inside the gun so its barrel runs toward the middle of the view; the gun's own
+    // rotation is the aim and stays as the aiming controls expect it.
+    engine::GameObject* model = w.createObject("GunModel", &gun->transform());
+    model->transform().setLocalEulerAngles(layout::kGunModelEuler);
+    model->transform().setLocalScale(layout::kGunModelScale);
+    art::buildGun(*model);
 
     engine::GameObject* muzzle = w.createObject("Muzzle", &gun->transform());
-    muzzle->transform().setLocalPosition(layout::kMuzzleLocalPosition);
+    muzzle->transform().setLocalPosition(engine::Quat::euler(layout::kGunModelEuler) * layout::kMuzzleOnModel);
     refs.muzzle = muzzle;
     engine::GameObject* target = w.createObject("AimTarget", &gun->transform());
     target->transform().setLocalPosition(layout::kAimTargetLocalPosition);
-    visuals::aimTarget(*target);
+    art::buildAimTarget(*target);
     target->setActive(false);  // shown in battle in joystick mode only
     refs.aimTarget = target;
 }
@@ -151,6 +159,10 @@ void buildInterface(engine::World& w, BattleSceneRefs& refs) {
     overlay.gameObject().getComponent<engine::RectTransform>()->stretch();
     overlay.raycastTarget = false;
     refs.camera->getComponent<screenfx::BloodHitFlash>()->overlay = &overlay;
+    // The gun's model shows with the battle's interface: the menu's picture is the king's.
+    auto* gunShown = refs.gun->addComponent<art::ShownWith>();
+    gunShown->source = refs.battleCanvas;
+    if (engine::Transform* model = refs.gun->transform().find("GunModel")) gunShown->shown = &model->gameObject();
 }
 
 void addBattleCore(BattleSceneRefs& refs) {
@@ -224,6 +236,7 @@ void buildBattleScene(engine::World& w) {
     auto list = extensions();
     for (auto& e : list)
         if (e.run) e.run(refs);
+    scene::finishBattleCanvasLook(refs);
 }
 
 }  // namespace game

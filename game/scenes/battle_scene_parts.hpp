@@ -18,6 +18,8 @@ void buildCameraRig(engine::World& w, BattleSceneRefs& refs);
 void buildInterface(engine::World& w, BattleSceneRefs& refs);
 void buildMenuCanvas(engine::GameObject& root, BattleSceneRefs& refs);
 void buildBattleCanvas(engine::GameObject& root, BattleSceneRefs& refs);
+// The battle canvas's last touches, after the extensions have added their parts to its buttons.
+void finishBattleCanvasLook(BattleSceneRefs& refs);
 // BattleValues, the player's health and bar, the rig's CameraMove and the battle manager, wired.
 void addBattleCore(BattleSceneRefs& refs);
 // The menu manager on the root canvas, wired, with the menu's buttons bound to it.

@@ -18,22 +18,31 @@ inline constexpr engine::Vec3 kBattleCameraPlace{0, 2.4f, -20};
 // Rig rotation at the start: yaw 180 faces -Z; the pitch stays on the 345..359 side of 0/360 that the
 // swipe aiming steps within.
 inline constexpr engine::Vec3 kCameraStartEuler{359, 180, 0};
-// The camera on the rig's first child looks down by this much, so the rig's pitch range frames the field.
-inline constexpr float kCameraPitchDown = 12;
+// The camera on the rig's first child looks down by this much, so the rig's pitch range frames the field:
+// at the start pitch the view looks 7 degrees down, the spawn row and the enemies' walk in the middle
+// of the screen and the ones that reach the post still in view; the swipe's other pitch looks 7 up.
+inline constexpr float kCameraPitchDown = 8;
 inline constexpr float kFieldOfView = 54;  // degrees, portrait
 
 // The gun, under the rig: placed low right in front of the camera, facing -Z the way the joystick
 // aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
-inline constexpr engine::Vec3 kGunLocalPosition{0.35f, -0.45f, 0.9f};
+inline constexpr engine::Vec3 kGunLocalPosition{0.06f, -0.34f, 0.5f};
 inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
-inline constexpr engine::Vec3 kMuzzleLocalPosition{0, 0, 0.75f};
+// The gun's model inside it, pitched down as far as the camera looks down (the gun is turned over,
+// so down is a negative pitch), slimmed so the barrel does not hide the field, and where its barrel's
+// mouth is on the model.
+inline constexpr engine::Vec3 kGunModelEuler{-kCameraPitchDown, 0, 0};
+inline constexpr engine::Vec3 kGunModelScale{0.72f, 0.72f, 1};
+inline constexpr engine::Vec3 kMuzzleOnModel{0, 0, 0.64f};
 inline constexpr engine::Vec3 kAimTargetLocalPosition{0, 0, 25};
 
 // The player stands on the ground under the battle place.
 inline constexpr engine::Vec3 kPlayerPosition{0, 0, -20};
 
 // The king's place in the menu, facing the camera (yaw 0 faces +Z).
-inline constexpr engine::Vec3 kKingStart{0, 0, -28};
+// Far enough that the landscape menu place, higher and nearer (CameraMove's defaults), still shows
+// him whole above the play button.
+inline constexpr engine::Vec3 kKingStart{0, 0, -35};
 
 // The spawn parent and its three spawn points (local offsets), facing the player.
 inline constexpr engine::Vec3 kSpawnParent{0, 0, -85};
@@ -44,6 +53,6 @@ inline constexpr engine::Vec3 kGroundCenter{0, 0, -50};
 inline constexpr engine::Vec3 kGroundSize{160, 1, 220};
 
 // Where the dancing figures of the about page stand, beside the king.
-inline constexpr engine::Vec3 kDancePivot{3.5f, 0, -26};
+inline constexpr engine::Vec3 kDancePivot{3.5f, 0, -33};
 
 }  // namespace game::layout

@@ -7,9 +7,9 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "game/art/king_art.hpp"
 #include "game/menu/item_manager.hpp"
 #include "game/menu/king_controller.hpp"
-#include "game/scenes/scene_visuals.hpp"
 
 namespace game::king {
 
@@ -108,7 +108,7 @@ engine::TemplateRef makeTemplate() {
         part(rig, "LegL", {-0.2f, 0, 0});
         part(rig, "LegR", {0.2f, 0, 0});
         sword1.setActive(false);  // in the scabbard until the entrance draws it
-        visuals::king(root);
+        art::dressKing(root);
 
         auto* anim = root.addComponent<engine::Animator>();
         anim->controller = controller();

@@ -6,14 +6,38 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/art/palette.hpp"
+#include "game/art/sprite_names.hpp"
+#include "game/art/ui_style.hpp"
 #include "game/scenes/ui_builders.hpp"
 #include "game/ui/ui_score.hpp"
 
 namespace game::panels {
 
 namespace {
-constexpr engine::Vec2 kPanelSize{900, 1100};
-constexpr engine::Color kLabel{0.95f, 0.85f, 0.55f, 1};
+constexpr engine::Vec2 kPanelSize{860, 1000};
+constexpr engine::Vec2 kButtonSize{560, 140};
+constexpr engine::Color kLabel{0.95f, 0.80f, 0.45f, 1};
+constexpr engine::Color kWhite{1, 1, 1, 1};
+// The score slots' texts start with an indent of five spaces (scoreSlotText); their boxes move left by
+// half its width (bold, at the slots' 76 units), so the times stand centred under their labels.
+constexpr float kSlotIndentShift = -66;
+
+// A wide panel button with its icon in the middle; the panel's buttons need no words.
+engine::Button& iconButton(engine::Transform& panel, const char* name, engine::Vec2 place, art::ButtonLook look,
+                           const char* icon) {
+    engine::Button& b = ui::button(panel, name, {{0.5f, 0}, place, kButtonSize, {0.5f, 0}}, "", kWhite);
+    art::styleButton(b, look);
+    art::addIcon(b.gameObject(), icon, 0.18f);
+    return b;
+}
+
+// A thin gold rule between the sections.
+void rule(engine::Transform& panel, const char* name, float y) {
+    ui::image(panel, name, {{0.5f, 1}, {0, y}, {620, 4}}, {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g,
+                                                        art::palette::kPanelEdge.b, 0.7f})
+        .raycastTarget = false;
+}
 }  // namespace
 
 engine::TemplateRef makeScorePanel() {
@@ -25,21 +49,29 @@ engine::TemplateRef makeScorePanel() {
         engine::Transform& p = root.transform();
         // A dimmer far larger than any screen, so the panel is modal: it takes every touch around it.
         ui::image(p, "Backdrop", {{0.5f, 0.5f}, {0, 0}, {20000, 20000}}, {0, 0, 0, 0.6f});
-        ui::stretched(p, "Window").addComponent<engine::Image>()->color = {0.12f, 0.1f, 0.14f, 0.95f};
+        engine::GameObject& window = ui::stretched(p, "Window");
+        art::stylePanel(*window.addComponent<engine::Image>());
         auto* score = root.addComponent<UIScore>();
+        engine::Image& trophy = ui::image(p, "Trophy", {{0.5f, 1}, {0, 0}, {170, 170}}, kWhite,
+                                          art::sprite::kIconScore);
+        trophy.preserveAspect = true;
+        trophy.raycastTarget = false;
         score->ScoreHeaderText =
-            &ui::text(p, "ScoreHeaderText", {{0.5f, 1}, {0, -90}, {800, 110}}, "SCORE", 80, kLabel);
+            &ui::text(p, "ScoreHeaderText", {{0.5f, 1}, {0, -135}, {760, 110}}, "SCORE", 84, kLabel);
+        score->ScoreHeaderText->bold = true;
+        rule(p, "Rule", -205);
         score->HightScoreText =
-            &ui::text(p, "HightScoreText", {{0.5f, 1}, {0, -250}, {800, 80}}, "HIGH SCORE", 56, kLabel);
-        score->HightScoreTimeText = &ui::text(p, "HightScoreTimeText", {{0.5f, 1}, {0, -340}, {800, 90}}, "", 64);
+            &ui::text(p, "HightScoreText", {{0.5f, 1}, {0, -262}, {760, 76}}, "HIGH SCORE", 52, kLabel);
+        score->HightScoreTimeText = &ui::text(p, "HightScoreTimeText", {{0.5f, 1}, {kSlotIndentShift, -345}, {760, 96}}, "", 76);
+        score->HightScoreTimeText->bold = true;
         score->LastScoreText =
-            &ui::text(p, "LastScoreText", {{0.5f, 1}, {0, -470}, {800, 80}}, "LAST SCORE", 56, kLabel);
-        score->LastScoreTimeText = &ui::text(p, "LastScoreTimeText", {{0.5f, 1}, {0, -560}, {800, 90}}, "", 64);
+            &ui::text(p, "LastScoreText", {{0.5f, 1}, {0, -450}, {760, 76}}, "LAST SCORE", 52, kLabel);
+        score->LastScoreTimeText = &ui::text(p, "LastScoreTimeText", {{0.5f, 1}, {kSlotIndentShift, -535}, {760, 96}}, "", 76);
+        score->LastScoreTimeText->bold = true;
         engine::Button& video =
-            ui::button(p, "RewardVideoButton", {{0.5f, 0}, kRewardVideoButtonPlace, {640, 140}, {0.5f, 0}},
-                       "CONTINUE (VIDEO)", {0.2f, 0.55f, 0.25f, 1});
-        engine::Button& close = ui::button(p, "CloseButton", {{0.5f, 0}, kCloseButtonPlace, {640, 140}, {0.5f, 0}},
-                                           "CLOSE", {0.55f, 0.2f, 0.2f, 1});
+            iconButton(p, "RewardVideoButton", kRewardVideoButtonPlace, art::ButtonLook::Primary, art::sprite::kIconVideo);
+        engine::Button& close =
+            iconButton(p, "CloseButton", kCloseButtonPlace, art::ButtonLook::Secondary, art::sprite::kIconClose);
         score->RewardVideoButton = &video.gameObject();
         score->CloseObjectButton = &close.gameObject();
         engine::Handle<UIScore> panel = score;

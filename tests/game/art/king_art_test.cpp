@@ -16,13 +16,8 @@ class KingArtTest : public testing_support::WorldTest {};
 
 TEST_F(KingArtTest, EveryRigPartOfTheTemplateGetsItsLook) {
     auto t = game::king::makeTemplate();
-    engine::GameObject* king = world.instantiate(*t, {0, 0, -28}, engine::Quat::identity());
-    std::vector<engine::MeshRenderer*> old;
-    king->getComponentsInChildren(old, true);
-    for (auto* r : old) world.destroy(r);
-    frames(1);
     uint64_t cursor = engine::log::endCursor();
-    game::art::dressKing(*king);
+    engine::GameObject* king = world.instantiate(*t, {0, 0, -28}, engine::Quat::identity());
     for (const std::string& line : engine::log::linesSince(cursor))
         EXPECT_EQ(line.find("king art"), std::string::npos) << line;
     for (const char* path : {"Rig/Body", "Rig/Body/Head", "Rig/Body/Head/Crown", "Rig/Body/Head/Helm", "Rig/Body/ArmL",

@@ -2,6 +2,7 @@
 #include "game/menu/king_controller.hpp"
 
 #include "engine/animation/animator.hpp"
+#include "game/scenes/battlefield_layout.hpp"
 #include "game/scenes/king_template.hpp"
 #include "tests/game/battle_scene_fixture.hpp"
 
@@ -46,7 +47,7 @@ TEST_F(KingTest, WalksTowardMinusZAndSlowsAsHeNears) {
     seconds(1);
     const float z0 = king().transform().position().z;
     const float goal = controller().walkTarget().z;
-    EXPECT_NEAR(goal, -28 - 20, 1e-3f);
+    EXPECT_NEAR(goal, game::layout::kKingStart.z - 20, 1e-3f);
     seconds(11);  // he is removed 13 s after the start
     float covered = (king().transform().position().z - z0) / (goal - z0);
     // Each frame covers dt x 0.15 of the rest: after t seconds about 1 - e^(-0.15 t).
