@@ -1,4 +1,7 @@
 // Layout and look of the menu and battle canvases, and the menu buttons' bindings.
+#include <functional>
+#include <string>
+
 #include "engine/core/game_object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -34,7 +37,7 @@ constexpr float kOptionsButton = 128;
 
 // A round plate drawn behind an action button whose own image the game sets to a picture; it catches
 // no touches, so only the button itself does.
-void platesBehind(engine::Transform& parent, const char* name, const ui::Place& place, float plateSize) {
+void plateBehind(engine::Transform& parent, const char* name, const ui::Place& place, float plateSize) {
     ui::Place p = place;
     p.position = place.position + Vec2{(plateSize - place.size.x) * (place.pivot.x - 0.5f),
                                        (plateSize - place.size.y) * (place.pivot.y - 0.5f)};
@@ -164,7 +167,7 @@ void buildBattleCanvas(engine::GameObject& root, BattleSceneRefs& refs) {
 
     // The skill button: its own image shows the offered skill; its child at index 1 is the next
     // skill's picture, filling like a clock as it charges, on a badge at its corner (child 0).
-    platesBehind(b, "SkillButtonPlate", skillPlace, kActionPlate);
+    plateBehind(b, "SkillButtonPlate", skillPlace, kActionPlate);
     refs.skillButton = &ui::button(b, "SkillButton", skillPlace, "", kWhite, sp::kSkillNone);
     refs.skillButton->gameObject().getComponent<engine::Image>()->preserveAspect = true;
     cornerBadge(refs.skillButton->transform(), "NextSkillBadge", {0.08f, 0.92f}, 88);
@@ -180,7 +183,7 @@ void buildBattleCanvas(engine::GameObject& root, BattleSceneRefs& refs) {
     // The bullet button: its own image shows the loaded kind and drains like a clock while a timed
     // kind runs; the combat wiring adds the kind's icon as its child at index 1 (see
     // finishBattleCanvasLook).
-    platesBehind(b, "BulletButtonPlate", bulletPlace, kActionPlate);
+    plateBehind(b, "BulletButtonPlate", bulletPlace, kActionPlate);
     refs.bulletButton = &ui::button(b, "BulletButton", bulletPlace, "", kWhite, sp::kBulletStandard);
     engine::Image& bulletImage = *refs.bulletButton->gameObject().getComponent<engine::Image>();
     bulletImage.preserveAspect = true;

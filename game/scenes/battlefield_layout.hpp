@@ -26,7 +26,7 @@ inline constexpr float kFieldOfView = 54;  // degrees, portrait
 
 // The gun, under the rig: placed low right in front of the camera, facing -Z the way the joystick
 // aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
-inline constexpr engine::Vec3 kGunLocalPosition{0.06f, -0.34f, 0.5f};
+inline constexpr engine::Vec3 kGunLocalPosition{0.03f, -0.34f, 0.5f};
 inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
 // The gun's model inside it, pitched down as far as the camera looks down (the gun is turned over,
 // so down is a negative pitch), slimmed so the barrel does not hide the field, and where its barrel's
