@@ -207,15 +207,11 @@ void World::tick(float realDt) {
     runFixedSteps();
     runPendingStarts();
     eventSystem_->process();
-    runHooks(Phase::BeforeUpdate);
     runHook(1, [](Component& c) { c.update(); });
     runHook(2, [](Component& c) { c.lateUpdate(); });
-    runHooks(Phase::AfterUpdate);
     runRoutines();
-    runHooks(Phase::BeforeRender);
     if (render_) render_->render(*this);
     endOfFrame();
-    runHooks(Phase::EndOfFrame);
     scenes_->applyPendingLoad();
     gCurrent = saved;
 }
@@ -479,13 +475,6 @@ size_t World::objectCount() const {
     for (auto& o : objects_)
         if (o) ++n;
     return n;
-}
-
-void World::addPhaseHook(Phase phase, PhaseHook hook) { hooks_.emplace_back(phase, std::move(hook)); }
-
-void World::runHooks(Phase p) {
-    for (auto& [phase, hook] : hooks_)
-        if (phase == p) hook(*this);
 }
 
 }  // namespace engine

@@ -98,11 +98,6 @@ public:
     void setVideoBackend(VideoBackend* v) { video_ = v; }
     VideoBackend* videoBackend() const { return video_; }
 
-    // Hooks the engine's own subsystems run in a frame; each gets called in the named phase.
-    enum class Phase { BeforeUpdate, AfterUpdate, BeforeRender, EndOfFrame };
-    using PhaseHook = std::function<void(World&)>;
-    void addPhaseHook(Phase phase, PhaseHook hook);
-
     // Destroys every object except those marked to survive scene loads, immediately. Used by scene loads.
     void clearScene();
 
@@ -132,7 +127,6 @@ private:
     void notifyDestroyTree(GameObject& obj);
     void deleteTree(GameObject* obj);
     void compact(bool force = false);
-    void runHooks(Phase p);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
     std::vector<Component*> components_;                // creation order; null where destroyed
@@ -145,7 +139,6 @@ private:
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<std::pair<Phase, PhaseHook>> hooks_;
     uint64_t nextRoutineId_ = 1;
     uint64_t runningRoutine_ = 0;
     int buildDepth_ = 0;

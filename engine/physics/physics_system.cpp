@@ -53,17 +53,6 @@ void PhysicsSystem::markDirty(GameObject& obj) {
     dirty_.push_back(&obj);
 }
 
-void PhysicsSystem::removeObject(GameObject& obj) {
-    Body* b = obj.physicsBody_;
-    if (!b) return;
-    backend_->destroyBody(b->id);
-    backend_->destroyBody(b->triggerId);
-    obj.physicsBody_ = nullptr;
-    obj.refreshMoveNotice();
-    obj.countBodiesAbove(-1);
-    std::erase_if(bodies_, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
-}
-
 void PhysicsSystem::objectDestroyed(GameObject& obj) {
     if (obj.physicsBody_) obj.physicsBody_->obj = nullptr;  // the record goes at the next sync
 }

@@ -58,7 +58,6 @@ public:
 
     // Called by the components.
     void markDirty(GameObject& obj);
-    void removeObject(GameObject& obj);
     Rigidbody* rigidbodyOf(GameObject& obj);
     // The object's body, or none while it has no collider or waits for a rebuild.
     BodyId bodyIdOf(const GameObject& obj) const;
