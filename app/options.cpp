@@ -1,40 +1,26 @@
 // Flag parsing with messages that name the flag and the value it wants.
 #include "app/options.hpp"
 
-#include <cmath>
-
 #include "engine/app/system_info.hpp"
+#include "engine/app/text_numbers.hpp"
 
 namespace app {
 
 namespace {
 bool parseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (const std::exception&) {
-        return false;
-    }
+    auto v = engine::parseFiniteFloat(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 bool parseU64(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
-    try {
-        size_t used = 0;
-        out = std::stoull(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
+    auto v = engine::parseUint64(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 bool parseInt(const std::string& s, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
+    auto v = engine::parseInt32(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 }  // namespace
 

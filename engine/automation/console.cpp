@@ -1,7 +1,8 @@
 // Registry of console operations and argument parsing.
 #include "engine/automation/console.hpp"
 
-#include <charconv>
+#include "engine/app/text_numbers.hpp"
+
 #include <map>
 
 namespace engine::console {
@@ -40,21 +41,13 @@ const std::string& argString(const Args& a, size_t i) {
 
 int argInt(const Args& a, size_t i) {
     const std::string& s = argString(a, i);
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size())
-        throw ArgumentError("argument " + std::to_string(i + 1) + " must be an integer, got '" + s + "'");
-    return v;
+    if (auto v = parseInt32(s)) return *v;
+    throw ArgumentError("argument " + std::to_string(i + 1) + " must be an integer, got '" + s + "'");
 }
 
 float argFloat(const Args& a, size_t i) {
     const std::string& s = argString(a, i);
-    try {
-        size_t used = 0;
-        float v = std::stof(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
+    if (auto v = parseFiniteFloat(s)) return *v;
     throw ArgumentError("argument " + std::to_string(i + 1) + " must be a number, got '" + s + "'");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app/log.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/services.hpp"
+#include "engine/app/text_numbers.hpp"
 #include "engine/automation/console.hpp"
 #include "engine/automation/json_reflector.hpp"
 #include "engine/core/world.hpp"
@@ -24,22 +25,12 @@ struct BadLine : std::runtime_error {
 };
 
 float parseNumber(const std::string& s, const char* what) {
-    try {
-        size_t used = 0;
-        float v = std::stof(s, &used);
-        if (used == s.size() && std::isfinite(v)) return v;
-    } catch (const std::exception&) {
-    }
+    if (auto v = parseFiniteFloat(s)) return *v;
     throw BadLine(std::string(what) + " must be a number, got '" + s + "'");
 }
 
 int parseCount(const std::string& s, const char* what) {
-    try {
-        size_t used = 0;
-        long v = std::stol(s, &used);
-        if (used == s.size() && v >= 0 && v <= 100000000) return static_cast<int>(v);
-    } catch (const std::exception&) {
-    }
+    if (auto v = parseInt32(s); v && *v >= 0 && *v <= 100000000) return *v;
     throw BadLine(std::string(what) + " must be a whole number >= 0, got '" + s + "'");
 }
 
