@@ -11,11 +11,9 @@ namespace engine {
 
 Camera* Camera::main() {
     World& w = World::current();
-    Camera* any = nullptr;
     for (GameObject* g : w.findObjectsWithTag("MainCamera"))
         if (auto* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-    if (!any) any = w.findObjectOfType<Camera>();
-    return any;
+    return w.findObjectOfType<Camera>();
 }
 
 float Camera::aspect() const {
