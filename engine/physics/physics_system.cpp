@@ -31,7 +31,7 @@ struct PhysicsSystem::PendingContact {
     Vec3 point, normal, relativeVelocity;
 };
 
-PhysicsSystem::PhysicsSystem(World& w) : world_(w), backend_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::PhysicsSystem(World& /*world*/) : backend_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::setGravity(Vec3 g) {

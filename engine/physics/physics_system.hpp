@@ -83,7 +83,6 @@ private:
     void forgetMoves();
     GameObject* objectOf(uint64_t userData) const;
 
-    World& world_;
     std::unique_ptr<PhysicsWorld> backend_;
     std::vector<std::unique_ptr<Body>> bodies_;      // creation order, for deterministic delivery
     std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync

@@ -1,9 +1,14 @@
 // Reading and checking the battlefield data file.
 #include "game/combat/battlefield_file.hpp"
 
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 
 namespace game::combat {
+
+using tables::entryLabel;
+using tables::FieldReader;
+using tables::plural;
+using tables::readJsonFile;
 
 BattlefieldSpec loadBattlefield(const std::filesystem::path& file) {
     const nlohmann::json doc = readJsonFile(file);

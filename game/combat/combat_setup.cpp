@@ -8,7 +8,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/combat/combat_console.hpp"
 #include "game/combat/combat_layers.hpp"
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 #include "game/core/battle_hooks.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/core/battle_values.hpp"

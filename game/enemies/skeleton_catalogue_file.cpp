@@ -3,12 +3,12 @@
 
 #include <array>
 
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 
 namespace game {
 
-using combat::FieldReader;
-using combat::plural;
+using tables::FieldReader;
+using tables::plural;
 
 namespace {
 
@@ -108,7 +108,7 @@ SkeletonKindSpec readKind(const FieldReader& e, size_t spawnPointCount) {
 }  // namespace
 
 std::vector<SkeletonKindSpec> loadSkeletonCatalogue(const std::filesystem::path& file, size_t spawnPointCount) {
-    const nlohmann::json doc = combat::readJsonFile(file);
+    const nlohmann::json doc = tables::readJsonFile(file);
     const std::string name = file.filename().string();
     FieldReader top(name, "", doc);
     const auto& list = top.array("skeletons");
@@ -116,7 +116,7 @@ std::vector<SkeletonKindSpec> loadSkeletonCatalogue(const std::filesystem::path&
     std::array<int, kSkeletonNameCount> entryOf;
     entryOf.fill(-1);
     for (size_t i = 0; i < list.size(); ++i) {
-        FieldReader e = top.element("skeletons", i, combat::entryLabel(list[i], "kind"));
+        FieldReader e = top.element("skeletons", i, tables::entryLabel(list[i], "kind"));
         SkeletonKindSpec k = readKind(e, spawnPointCount);
         int& seen = entryOf[static_cast<size_t>(k.kind)];
         if (seen >= 0)

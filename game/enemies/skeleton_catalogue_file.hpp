@@ -43,7 +43,7 @@ struct SkeletonKindSpec {
     bool isWizard() const { return kind == SkeletonNames::WizardSkeleton; }
 };
 
-// Reads and checks the catalogue against the number of spawn points; throws combat::DataError
+// Reads and checks the catalogue against the number of spawn points; throws tables::DataError
 // naming the file, the entry and the field (unknown or missing kind, too few ways, bad stats, a
 // template name that breaks the name rules the hit handling relies on).
 std::vector<SkeletonKindSpec> loadSkeletonCatalogue(const std::filesystem::path& file, size_t spawnPointCount);

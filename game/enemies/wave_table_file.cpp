@@ -1,11 +1,11 @@
 // Reading and checking the wave table.
 #include "game/enemies/wave_table_file.hpp"
 
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 
 namespace game {
 
-using combat::FieldReader;
+using tables::FieldReader;
 
 namespace {
 
@@ -16,7 +16,7 @@ WaveSettings readWave(const FieldReader& e) {
     const auto& groups = e.array("groups");
     if (groups.empty()) e.fail("groups", "is empty; give the wave at least one {\"kind\": ..., \"count\": ...}");
     for (size_t g = 0; g < groups.size(); ++g) {
-        FieldReader gr = e.element("groups", g, combat::entryLabel(groups[g], "kind"));
+        FieldReader gr = e.element("groups", g, tables::entryLabel(groups[g], "kind"));
         WaveSettings::SkeletonProperties p;
         const std::string kind = gr.text("kind");
         auto k = parseSkeletonName(kind);
@@ -32,16 +32,16 @@ WaveSettings readWave(const FieldReader& e) {
 }  // namespace
 
 WaveTableSpec loadWaveTable(const std::filesystem::path& file) {
-    const nlohmann::json doc = combat::readJsonFile(file);
+    const nlohmann::json doc = tables::readJsonFile(file);
     FieldReader top(file.filename().string(), "", doc);
     WaveTableSpec spec;
     spec.timeBetweenWaves = top.positiveOr("timeBetweenWaves", spec.timeBetweenWaves, "seconds");
     const auto& list = top.array("waves");
     if (list.size() < kMinWaves)
-        top.fail("waves", "has " + combat::plural(list.size(), "entry") + "; the cycle loops back to entry 9 after the "
+        top.fail("waves", "has " + tables::plural(list.size(), "entry") + "; the cycle loops back to entry 9 after the "
                           "last one, so at least " + std::to_string(kMinWaves) + " are needed");
     for (size_t i = 0; i < list.size(); ++i)
-        spec.waves.push_back(readWave(top.element("waves", i, combat::entryLabel(list[i], "name"))));
+        spec.waves.push_back(readWave(top.element("waves", i, tables::entryLabel(list[i], "name"))));
     return spec;
 }
 

@@ -16,7 +16,7 @@ struct WaveTableSpec {
 // After the last entry the cycle resumes at entry 9, so fewer than ten entries is an error.
 inline constexpr size_t kMinWaves = 10;
 
-// Throws combat::DataError naming the file, the entry and the field (too few waves, a rate at or
+// Throws tables::DataError naming the file, the entry and the field (too few waves, a rate at or
 // below 0, an unknown kind, a negative count, a wave without groups).
 WaveTableSpec loadWaveTable(const std::filesystem::path& file);
 

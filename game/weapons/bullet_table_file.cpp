@@ -3,11 +3,11 @@
 
 #include <array>
 
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 
 namespace game {
 
-using combat::FieldReader;
+using tables::FieldReader;
 
 namespace {
 
@@ -53,13 +53,13 @@ BulletEntrySpec readEntry(const FieldReader& e, const ProjectileCatalogue& proje
 
 std::vector<BulletEntrySpec> loadBulletTable(const std::filesystem::path& file, int damage1X,
                                              const ProjectileCatalogue& projectiles) {
-    const nlohmann::json doc = combat::readJsonFile(file);
+    const nlohmann::json doc = tables::readJsonFile(file);
     FieldReader top(file.filename().string(), "", doc);
     const auto& list = top.array("bullets");
     std::vector<BulletEntrySpec> out;
     std::array<bool, kBulletNameCount> present{};
     for (size_t i = 0; i < list.size(); ++i) {
-        FieldReader e = top.element("bullets", i, combat::entryLabel(list[i], "label"));
+        FieldReader e = top.element("bullets", i, tables::entryLabel(list[i], "label"));
         BulletEntrySpec b = readEntry(e, projectiles);
         if (present[static_cast<size_t>(b.kind)])
             e.fail("kind", std::string(bulletNameText(b.kind)) + " is listed twice; each kind needs one entry");
@@ -75,7 +75,7 @@ std::vector<BulletEntrySpec> loadBulletTable(const std::filesystem::path& file, 
     // The offer draws a kind value from 1 up to one less than the table's length.
     const size_t needed = static_cast<size_t>(BulletNames::DoubleShot) + 1;
     if (out.size() < needed)
-        top.fail("bullets", "has " + combat::plural(out.size(), "entry") + "; the offer draws kinds 1 to length - 1, so "
+        top.fail("bullets", "has " + tables::plural(out.size(), "entry") + "; the offer draws kinds 1 to length - 1, so "
                             "DoubleShot (4) can only be offered with at least " + std::to_string(needed) +
                             " entries (add the None entry)");
     return out;

@@ -30,7 +30,7 @@ struct ProjectileCatalogue {
     std::function<bool(const std::string& name)> leavesArea;
 };
 
-// Throws combat::DataError naming the file, the entry and the field. damage1X is the tuning
+// Throws tables::DataError naming the file, the entry and the field. damage1X is the tuning
 // value a standard bullet's damage must equal (the shields count standard bullets by it).
 std::vector<BulletEntrySpec> loadBulletTable(const std::filesystem::path& file, int damage1X,
                                              const ProjectileCatalogue& projectiles);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 #include "game/enemies/skeleton_catalogue_file.hpp"
 #include "game/enemies/wave_table_file.hpp"
 #include "tests/engine/app/temp_dir.hpp"
@@ -82,7 +82,7 @@ TEST_P(BrokenDataTest, LoadStopsWithAMessageNamingFileEntryAndField) {
     try {
         game::combat::loadCombatData(dir.path(), 10);
         FAIL() << "loaded a broken " << GetParam().file;
-    } catch (const game::combat::DataError& e) {
+    } catch (const game::tables::DataError& e) {
         const std::string msg = e.what();
         const char* file = GetParam().reported ? GetParam().reported : GetParam().file;
         EXPECT_EQ(msg.rfind(file, 0), 0u) << msg;  // starts with the file's name
@@ -157,7 +157,7 @@ TEST(CombatDataFiles, BadJsonNamesTheFileAndTheLine) {
     try {
         game::loadWaveTable(fs::path(BONESIEGE_TEST_DATA) / "combat" / "trailing_comma.json");
         FAIL() << "parsed a file with a syntax error";
-    } catch (const game::combat::DataError& e) {
+    } catch (const game::tables::DataError& e) {
         const std::string msg = e.what();
         EXPECT_EQ(msg.rfind("trailing_comma.json: not valid JSON", 0), 0u) << msg;
         EXPECT_NE(msg.find("line 3"), std::string::npos) << msg;
@@ -169,7 +169,7 @@ TEST(CombatDataFiles, MissingFileSaysWhereItWasLookedFor) {
     try {
         game::combat::loadCombatData(dir.path(), 10);
         FAIL();
-    } catch (const game::combat::DataError& e) {
+    } catch (const game::tables::DataError& e) {
         EXPECT_NE(std::string(e.what()).find("battlefield.json: cannot be read"), std::string::npos) << e.what();
     }
 }

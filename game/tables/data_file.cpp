@@ -1,10 +1,10 @@
 // JSON reading with messages that say where a data file went wrong and how to mend it.
-#include "game/combat/data_file.hpp"
+#include "game/tables/data_file.hpp"
 
 #include <fstream>
 #include <sstream>
 
-namespace game::combat {
+namespace game::tables {
 
 namespace {
 
@@ -155,4 +155,4 @@ FieldReader FieldReader::childReader(std::string_view key) const {
     return FieldReader(file_, w, c);
 }
 
-}  // namespace game::combat
+}  // namespace game::tables

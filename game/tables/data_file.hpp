@@ -1,4 +1,4 @@
-// Reading the combat data files: JSON with every error naming the file, the entry and the field.
+// The validated table reader behind every data file: JSON with every error naming the file, the entry and the field.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 
 #include "engine/math/vec.hpp"
 
-namespace game::combat {
+namespace game::tables {
 
 // A data file that breaks a rule. what(): "<file>: <entry>: field '<key>': <problem>".
 struct DataError : std::runtime_error {
@@ -66,4 +66,4 @@ std::string entryLabel(const nlohmann::json& entry, std::string_view key);
 // "1 entry", "2 entries", "3 spawn points": messages count things.
 std::string plural(size_t n, std::string_view singular);
 
-}  // namespace game::combat
+}  // namespace game::tables
