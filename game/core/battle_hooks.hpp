@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace engine {
+class Component;
 class GameObject;
 }
 
@@ -33,6 +34,11 @@ struct BattleHooks {
     std::function<void(int index)> playGameEndSound;
     // AudioManager.Instance.PlaySkillSoundIndex(index): 0 camera move, 1 king's entrance.
     std::function<void(int index)> playSkillSoundIndex;
+    // AudioManager.Instance.StormSoundPlay(), started as a routine on `owner` (the skill manager), so
+    // the fade stops with it.
+    std::function<void(engine::Component& owner)> startStormSound;
+    // AudioManager.Instance.CheckSoundSystem(): the settings panel re-applies the saved music setting.
+    std::function<void()> checkSoundSystem;
 
     // The battle manager's adsManager.ShowAds() (end-of-game ad).
     std::function<void(BattleManager&)> showAds;
