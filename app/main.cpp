@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         std::cerr << "bonesiege: " << error << "\n";
         return 2;
     }
+    if (options->version) {
+        std::cout << app::versionText();
+        return 0;
+    }
     if (options->help) {
         std::cout << app::usageText();
         return 0;

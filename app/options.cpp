@@ -25,9 +25,10 @@ bool parseInt(const std::string& s, int& out) {
 }  // namespace
 
 const char* usageText() {
-    return "usage: bonesiege [--headless] [options]\n"
-           "\n"
+    return "Usage: bonesiege [OPTION]...\n"
+           "Bone Siege: hold the battle point against endless waves of skeletons.\n"
            "Without --headless the game opens a window.\n"
+           "\n"
            "  --headless               run without a display or sound device\n"
            "  --seed N                 seed of the game's random numbers (default 1)\n"
            "  --dt SECONDS             real time per headless frame (default 1/60)\n"
@@ -42,6 +43,7 @@ const char* usageText() {
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
            "  --help                   this text\n"
+           "  --version                the program's version\n"
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
            "  wait S | frames N | pointer down|move|up X Y | tap X Y | swipe X1 Y1 X2 Y2 S | click PATH\n"
@@ -50,6 +52,8 @@ const char* usageText() {
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
            "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n";
 }
+
+std::string versionText() { return std::string("bonesiege (Bone Siege) ") + BONESIEGE_VERSION + "\n"; }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
     Options o;
@@ -69,6 +73,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--bot") {
             o.bot = true;
         } else if (a == "--seed") {

@@ -13,6 +13,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     uint64_t seed = 1;
     float dt = 1.0f / 60.0f;  // real seconds per headless frame
     std::string prefsPath;    // empty: the user's data folder
@@ -32,5 +33,7 @@ struct Options {
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
 const char* usageText();
+// The --version text: name, version and licence line, as GNU programs print it.
+std::string versionText();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/app/asset_root.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/combat/combat_console.hpp"
@@ -130,10 +131,7 @@ void fillBattleHooks() {
 
 }  // namespace
 
-std::filesystem::path dataDirectory() {
-    if (const char* dir = std::getenv("BONESIEGE_ASSETS"); dir && *dir) return std::filesystem::path(dir) / "combat";
-    return std::filesystem::path(BONESIEGE_ASSET_DIR) / "combat";
-}
+std::filesystem::path dataDirectory() { return engine::assetPath("combat"); }
 
 CombatData loadCombatData(const std::filesystem::path& dir, int damage1X) {
     CombatData d;

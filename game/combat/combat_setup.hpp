@@ -28,8 +28,7 @@ struct CombatData {
     std::vector<BulletEntrySpec> bullets;
 };
 
-// The folder of the combat data files: $BONESIEGE_ASSETS/combat when that is set, else the build's
-// asset folder.
+// The folder of the combat data files: "combat" under the game's asset folder (engine::assetRoot()).
 std::filesystem::path dataDirectory();
 
 // Loads battlefield.json, skeletons.json (checked against the number of spawn points), waves.json
