@@ -64,6 +64,8 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         }
     }
 
+    // The back-ends outlive the world: its teardown still tells them about the objects it removes.
+    engine::FileVideoBackend video;
     engine::World world;
     engine::ScriptedInputSource input;
     input.state.screenWidth = o.screenWidth;
@@ -76,7 +78,6 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
 
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;
-    engine::NullVideoBackend video;
     world.setRenderBackend(&render);
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);

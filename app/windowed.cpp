@@ -33,12 +33,13 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return runHeadless(h, none, out, err);
     }
 
+    // The back-ends outlive the world: its teardown still tells them about the objects it removes.
+    engine::FileVideoBackend video;
     engine::World world;
     world.input().setSource(&window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
     engine::NullAudioBackend audio;
-    engine::NullVideoBackend video;
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
     if (!setUpGame(world, o, err)) return 2;

@@ -8,6 +8,7 @@ namespace engine {
 void VideoPlayer::play() {
     if (!clip) return;
     playing_ = true;
+    measuredLength_ = -1;
     startedAt_ = world().timeState().unscaledTime;
     if (VideoBackend* b = world().videoBackend()) b->begin(*this);
 }
@@ -20,15 +21,24 @@ void VideoPlayer::stop() {
 
 double VideoPlayer::time() const { return playing_ ? world().timeState().unscaledTime - startedAt_ : 0; }
 
+double VideoPlayer::length() const {
+    if (measuredLength_ >= 0) return measuredLength_;
+    return clip ? clip->length : 0;
+}
+
+void VideoPlayer::onDestroy() { stop(); }
+
 void VideoPlayer::start() {
     if (playOnAwake) play();
 }
 
 void VideoPlayer::update() {
     if (!playing_ || !clip) return;
-    if (time() + 1e-9 < clip->length) return;
-    if (isLooping) {
-        startedAt_ += clip->length;
+    if (VideoBackend* b = world().videoBackend()) b->advance(*this);
+    const double len = length();
+    if (time() + 1e-9 < len) return;
+    if (isLooping && len > 0) {
+        startedAt_ += len;
         loopPointReached.invoke(*this);
         return;
     }
@@ -43,6 +53,8 @@ void VideoPlayer::reflect(Reflector& r) {
     r.field("isPlaying", p);
     double t = time();
     r.field("time", t);
+    double len = length();
+    r.field("length", len);
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@ namespace game {
 
 // Length of the intro video, seconds.
 inline constexpr float kIntroSeconds = 3;
+// The intro clip under the asset folder.
+inline constexpr const char* kIntroClipFile = "video/intro.webm";
 
 void buildIntroScene(engine::World& world);
 

@@ -7,6 +7,7 @@
 #include "engine/math/mat4.hpp"
 #include "engine/render/gl/gl_common.hpp"
 #include "engine/render/gl/gl_mesh_cache.hpp"
+#include "engine/render/pixel_image.hpp"
 #include "engine/render/render_quality.hpp"
 #include "engine/render/scene_collect.hpp"
 #include "engine/render/ui_draw_list.hpp"
@@ -70,6 +71,21 @@ private:
     VertexArray vao_;
     Buffer corners_, instances_;
     std::vector<float> additive_, alpha_;
+};
+
+// A video picture over the whole view, fitted inside it (bars where the shapes differ).
+class VideoPass {
+public:
+    bool init(std::string* error);
+    // Uploads the picture when `serial` differs from the last one drawn, then draws it.
+    void draw(const PixelImage& picture, uint64_t serial, int width, int height, int& drawCalls);
+
+private:
+    Program program_;
+    VertexArray vao_;
+    Texture texture_;
+    uint64_t serial_ = 0;
+    int textureWidth_ = 0, textureHeight_ = 0;
 };
 
 class UiPass {

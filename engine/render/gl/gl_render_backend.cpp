@@ -18,6 +18,8 @@
 #include "engine/render/render_components.hpp"
 #include "engine/render/scene_lighting.hpp"
 #include "engine/render/sprite_atlas.hpp"
+#include "engine/video/video.hpp"
+#include "engine/video/video_file.hpp"
 
 namespace engine {
 
@@ -31,6 +33,7 @@ struct GlRenderBackend::Impl {
     gl::MeshPass meshes;
     gl::ParticlePass particles;
     gl::UiPass ui;
+    gl::VideoPass video;
     SceneView scene;
     UiDrawList uiList;
     text::GlyphCache glyphs{text::FontLibrary::shared()};
@@ -81,6 +84,18 @@ struct GlRenderBackend::Impl {
         return v;
     }
 
+    // A clip playing on the camera's near plane covers everything that camera drew.
+    void drawNearPlaneVideo(World& w, Camera& cam, int width, int height) {
+        VideoBackend* backend = w.videoBackend();
+        auto* player = cam.gameObject().getComponent<VideoPlayer>();
+        if (!backend || !player || !player->isPlaying() ||
+            player->renderMode != VideoPlayer::RenderMode::CameraNearPlane)
+            return;
+        uint64_t serial = 0;
+        if (const DecodedFrame* f = backend->currentFrame(*player, serial))
+            video.draw(f->picture, serial, width, height, stats.drawCalls);
+    }
+
     void draw(World& w) {
         spriteAtlas().prepare();
         collectScene(w, scene);
@@ -114,6 +129,7 @@ struct GlRenderBackend::Impl {
             meshes.draw(scene.batches, v, l, shadows, shadowMatrix, texel, q.shadowFilterTaps, stats.drawCalls,
                         stats.triangles);
             stats.particles += particles.draw(scene.emitters, v, stats.drawCalls);
+            drawNearPlaneVideo(w, *cam, width, height);
         }
         if (!cleared) {
             target.bindScene();
@@ -148,7 +164,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(GlPresenter presenter, 
     auto impl = std::make_unique<Impl>();
     impl->presenter = std::move(presenter);
     std::string error;
-    if (!impl->meshes.init(&error) || !impl->particles.init(&error) || !impl->ui.init(&error)) {
+    if (!impl->meshes.init(&error) || !impl->particles.init(&error) || !impl->ui.init(&error) ||
+        !impl->video.init(&error)) {
         if (problem) *problem = error;
         return nullptr;
     }

@@ -214,4 +214,24 @@ void main() {
 }
 )";
 
+// uRect: the picture's corners in clip space (x0, y0, x1, y1); rows arrive top first, so v flips.
+const char* const kVideoVertex = R"(
+uniform vec4 uRect;
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = vec2(corner.x, 1.0 - corner.y);
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
+}
+)";
+
+const char* const kVideoFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+}
+)";
+
 }  // namespace engine::gl::shaders

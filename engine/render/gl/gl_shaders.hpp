@@ -19,5 +19,8 @@ extern const char* const kParticleFragment;
 // Canvas triangles in screen pixels. Attributes: 0 position, 1 uv, 2 colour.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+// A video picture over the camera's view. No attributes: the quad comes from the vertex id and uRect.
+extern const char* const kVideoVertex;
+extern const char* const kVideoFragment;
 
 }  // namespace engine::gl::shaders

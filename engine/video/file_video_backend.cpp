@@ -1,0 +1,42 @@
+// The file back-end: one decoder per playing clip.
+#include "engine/app/log.hpp"
+#include "engine/video/video.hpp"
+#include "engine/video/video_file.hpp"
+
+namespace engine {
+
+FileVideoBackend::FileVideoBackend() = default;
+FileVideoBackend::~FileVideoBackend() = default;
+
+void FileVideoBackend::begin(VideoPlayer& player) {
+    playing_.erase(&player);
+    if (!player.clip || player.clip->path.empty()) return;
+    std::string error;
+    auto decoder = VideoDecoder::open(player.clip->path, &error);
+    if (!decoder) {
+        log::warn("video: " + error + "; skipping the clip");
+        player.setLength(0);
+        return;
+    }
+    player.setLength(decoder->info().length);
+    playing_[&player] = std::move(decoder);
+}
+
+void FileVideoBackend::end(VideoPlayer& player) { playing_.erase(&player); }
+
+const DecodedFrame* FileVideoBackend::currentFrame(const VideoPlayer& player, uint64_t& serial) {
+    auto it = playing_.find(&player);
+    if (it == playing_.end()) return nullptr;
+    // A picture about to be drawn waits a little for the decoder, so a fast headless run still shows
+    // the frame of its time.
+    const DecodedFrame* f = it->second->frameAt(player.time(), 100);
+    serial = it->second->frameSerial();
+    return f;
+}
+
+void FileVideoBackend::advance(VideoPlayer& player) {
+    auto it = playing_.find(&player);
+    if (it != playing_.end()) it->second->frameAt(player.time());
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+// The video files: a clip made here is read back with its length, frames and pixels; damaged and
+// missing files end the player at once; the player ends at the file's own length.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/render/pixel_image.hpp"
+#include "engine/video/video.hpp"
+#include "engine/video/video_file.hpp"
+#include "tests/engine/app/temp_dir.hpp"
+#include "tests/engine/world_fixture.hpp"
+
+namespace {
+
+constexpr int kW = 64, kH = 48, kFps = 10, kFrames = 12;
+
+// Frame i: red for the first, blue for the last, grey ramps between.
+engine::PixelImage picture(int i) {
+    engine::PixelImage p(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* px = p.at(x, y);
+            if (i == 0) {
+                px[0] = 230, px[1] = 20, px[2] = 20;
+            } else if (i == kFrames - 1) {
+                px[0] = 20, px[1] = 20, px[2] = 230;
+            } else {
+                px[0] = px[1] = px[2] = static_cast<uint8_t>(40 + 15 * i);
+            }
+            px[3] = 255;
+        }
+    return p;
+}
+
+std::string makeClip(const engine::test_support::TempDir& dir) {
+    const std::string path = dir / "clip.webm";
+    std::string error;
+    auto enc = engine::VideoEncoder::create(path, kW, kH, kFps, &error);
+    EXPECT_TRUE(enc) << error;
+    if (!enc) return path;
+    for (int i = 0; i < kFrames; ++i) EXPECT_TRUE(enc->add(picture(i), &error)) << error;
+    EXPECT_TRUE(enc->finish(&error)) << error;
+    return path;
+}
+
+void expectNear(const engine::PixelImage& p, int r, int g, int b) {
+    const uint8_t* c = p.at(kW / 2, kH / 2);
+    EXPECT_NEAR(c[0], r, 24);
+    EXPECT_NEAR(c[1], g, 24);
+    EXPECT_NEAR(c[2], b, 24);
+}
+
+TEST(VideoFile, AClipMadeHereReadsBackWithItsLengthFramesAndPixels) {
+    engine::test_support::TempDir dir;
+    const std::string path = makeClip(dir);
+    std::string error;
+    auto dec = engine::VideoDecoder::open(path, &error);
+    ASSERT_TRUE(dec) << error;
+    EXPECT_EQ(dec->info().width, kW);
+    EXPECT_EQ(dec->info().height, kH);
+    EXPECT_NEAR(dec->info().length, static_cast<double>(kFrames) / kFps, 1e-3);
+
+    const engine::DecodedFrame* first = dec->frameAt(0, 2000);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->time, 0, 1e-6);
+    expectNear(first->picture, 230, 20, 20);
+
+    // Stepping through the clip's times hands out every frame once, in order.
+    int frames = 1;
+    uint64_t serial = dec->frameSerial();
+    double lastTime = 0;
+    for (int i = 1; i < kFrames; ++i) {
+        const engine::DecodedFrame* f = dec->frameAt(static_cast<double>(i) / kFps, 2000);
+        ASSERT_TRUE(f);
+        if (dec->frameSerial() != serial) {
+            ++frames;
+            serial = dec->frameSerial();
+            EXPECT_GT(f->time, lastTime);
+            lastTime = f->time;
+        }
+    }
+    EXPECT_EQ(frames, kFrames);
+    expectNear(dec->frameAt(10.0, 2000)->picture, 20, 20, 230);
+    EXPECT_TRUE(dec->finished());
+}
+
+TEST(VideoFile, DamagedAndMissingFilesAreRefusedWithTheirName) {
+    engine::test_support::TempDir dir;
+    std::ofstream(dir / "damaged.webm") << std::string(4096, '\x1a') << "not a video";
+    for (const std::string& path : {dir / "damaged.webm", dir / "missing.webm"}) {
+        std::string error;
+        EXPECT_FALSE(engine::VideoDecoder::open(path, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
+TEST(VideoFile, TheEncoderRefusesOddSizes) {
+    engine::test_support::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(engine::VideoEncoder::create(dir / "odd.webm", 63, 48, kFps, &error));
+    EXPECT_NE(error.find("even"), std::string::npos) << error;
+}
+
+class VideoPlayerOnFiles : public testing_support::WorldTest {
+protected:
+    VideoPlayerOnFiles() { world.setVideoBackend(&backend); }
+    // Plays `path` (clip length 5 s as written in the scene) and counts frames until the end event.
+    int framesUntilEnd(const std::string& path, int& ends) {
+        engine::GameObject* cam = world.createObject("Cam");
+        auto* player = cam->addComponent<engine::VideoPlayer>();
+        player->clip = std::make_shared<engine::VideoClip>(engine::VideoClip{"Clip", 5.0f, path});
+        player->playOnAwake = false;
+        player->loopPointReached.addListener([&ends](engine::VideoPlayer&) { ++ends; });
+        player->play();
+        int n = 0;
+        while (n < 600 && ends == 0) {
+            frames(1, 0.1f);
+            ++n;
+        }
+        frames(5, 0.1f);  // and never again
+        return n;
+    }
+    engine::FileVideoBackend backend;
+};
+
+TEST_F(VideoPlayerOnFiles, EndsAtTheFilesOwnLengthOnce) {
+    engine::test_support::TempDir dir;
+    const std::string path = makeClip(dir);
+    int ends = 0;
+    const int n = framesUntilEnd(path, ends);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(n * 0.1, static_cast<double>(kFrames) / kFps, 0.15);  // not the 5 s the scene wrote
+}
+
+TEST_F(VideoPlayerOnFiles, AMissingFileEndsAtOnce) {
+    engine::test_support::TempDir dir;
+    int ends = 0;
+    EXPECT_LE(framesUntilEnd(dir / "nothing-here.webm", ends), 1);
+    EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
