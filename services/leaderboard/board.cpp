@@ -10,6 +10,7 @@
 #include <openssl/rand.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace leaderboard {
@@ -53,40 +54,62 @@ Registration Board::registerPlayer(const std::string& name) {
 }
 
 std::optional<std::string> Board::secretOf(const std::string& playerId) {
+    {
+        std::lock_guard<std::mutex> lock(secretsMutex_);
+        if (auto it = secrets_.find(playerId); it != secrets_.end()) return it->second;
+    }
     RedisReply r = redis_.command({"HGET", "lb:player:" + playerId, "secret"});
     if (r.isNil()) return std::nullopt;
+    std::lock_guard<std::mutex> lock(secretsMutex_);
+    if (secrets_.size() > 200'000) secrets_.clear();  // a bound, not a policy: the next ask refills it
+    secrets_.emplace(playerId, r.text);
     return r.text;
 }
 
-ReportOutcome Board::report(const std::string& playerId, const std::string& reportId, int64_t timeMs) {
-    const std::string once = key("report:" + playerId + ":" + reportId);
+namespace {
+// KEYS: nonce, rate window, report, scores. ARGV: nonce ttl, per-minute limit, packed score, player id.
+// GT keeps the best: a longer time always packs higher; an equal time reached later packs lower.
+const char* const kReportScript = R"(
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', ARGV[1]) then return {'replayed'} end
+local n = redis.call('INCR', KEYS[2])
+if n == 1 then redis.call('EXPIRE', KEYS[2], 120) end
+if n > tonumber(ARGV[2]) then return {'rate'} end
+local earlier = redis.call('GET', KEYS[3])
+if earlier then return {'duplicate', earlier} end
+local changed = redis.call('ZADD', KEYS[4], 'GT', 'CH', ARGV[3], ARGV[4])
+local outcome = changed .. ' ' .. redis.call('ZSCORE', KEYS[4], ARGV[4]) .. ' ' .. redis.call('ZREVRANK', KEYS[4], ARGV[4])
+redis.call('SET', KEYS[3], outcome, 'EX', 604800)
+return {'ok', outcome}
+)";
+}  // namespace
+
+ReportOutcome Board::report(const std::string& playerId, const std::string& reportId, int64_t timeMs,
+                            const std::string& nonce, int nonceTtlSeconds, int perMinute) {
+    char score[32];
+    std::snprintf(score, sizeof score, "%.0f", packScore(timeMs, now_()));
+    RedisReply r = redis_.command({"EVAL", kReportScript, "4", "lb:nonce:" + playerId + ":" + nonce,
+                                   "lb:rate:report:" + playerId + ":" + std::to_string(now_() / 60),
+                                   key("report:" + playerId + ":" + reportId), key("scores"),
+                                   std::to_string(nonceTtlSeconds), std::to_string(perMinute), score, playerId});
     ReportOutcome out;
-    RedisReply claimed = redis_.command({"SET", once, "pending", "NX", "EX", "604800"});
-    if (claimed.isNil()) {
-        out.duplicate = true;
-        RedisReply earlier = redis_.command({"GET", once});
-        std::istringstream in(earlier.text);
-        int improved = 0;
-        if (in >> improved >> out.bestMs >> out.rank) {
-            out.improved = improved != 0;
-            return out;
-        }
-        if (auto s = standing(playerId)) {  // the first attempt is still under way
-            out.bestMs = s->timeMs;
-            out.rank = s->rank;
-        }
+    const std::string status = r.elements.empty() ? "" : r.elements[0].text;
+    if (status == "replayed") {
+        out.status = ReportOutcome::Status::Replayed;
         return out;
     }
-    // GT keeps the best: a longer time always packs higher; an equal time reached later packs lower.
-    auto replies = redis_.pipeline({{"ZADD", key("scores"), "GT", "CH", std::to_string(packScore(timeMs, now_())), playerId},
-                                    {"ZSCORE", key("scores"), playerId},
-                                    {"ZREVRANK", key("scores"), playerId}});
-    out.improved = replies[0].integer > 0;
-    out.bestMs = unpackTime(std::stod(replies[1].text));
-    out.rank = replies[2].integer + 1;
-    redis_.command({"SET", once,
-                    std::to_string(out.improved ? 1 : 0) + " " + std::to_string(out.bestMs) + " " + std::to_string(out.rank),
-                    "XX", "KEEPTTL"});
+    if (status == "rate") {
+        out.status = ReportOutcome::Status::RateLimited;
+        return out;
+    }
+    out.duplicate = status == "duplicate";
+    std::istringstream in(r.elements.size() > 1 ? r.elements[1].text : "");
+    int changed = 0;
+    double packed = 0;
+    int64_t rank = 0;
+    if (!(in >> changed >> packed >> rank)) throw RedisError("redis: an unreadable report outcome");
+    out.improved = changed != 0;
+    out.bestMs = unpackTime(packed);
+    out.rank = rank + 1;
     return out;
 }
 
@@ -136,10 +159,6 @@ std::vector<Entry> Board::around(const std::string& playerId, int span) {
 }
 
 int64_t Board::size() { return redis_.command({"ZCARD", key("scores")}).integer; }
-
-bool Board::consumeNonce(const std::string& playerId, const std::string& nonce, int ttlSeconds) {
-    return !redis_.command({"SET", "lb:nonce:" + playerId + ":" + nonce, "1", "NX", "EX", std::to_string(ttlSeconds)}).isNil();
-}
 
 bool Board::allowInMinute(const std::string& what, int limit) {
     const std::string k = "lb:rate:" + what + ":" + std::to_string(now_() / 60);

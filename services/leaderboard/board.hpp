@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "services/leaderboard/redis_client.hpp"
@@ -29,6 +31,8 @@ struct Registration {
 };
 
 struct ReportOutcome {
+    enum class Status { Recorded, Replayed, RateLimited };
+    Status status = Status::Recorded;
     bool improved = false;   // the report became the player's best
     bool duplicate = false;  // a report with this id was recorded before; nothing changed
     int64_t bestMs = 0;
@@ -48,15 +52,17 @@ public:
     std::optional<std::string> secretOf(const std::string& playerId);
     // Records `timeMs` for the player under `reportId` (the client's idempotency key): the best time
     // stays, a worse or equal one changes nothing; the same reportId again returns the first outcome.
-    ReportOutcome report(const std::string& playerId, const std::string& reportId, int64_t timeMs);
+    // In the same step (one script on the server, so one round trip and no half states): the
+    // signature's nonce is consumed (Replayed when seen within `nonceTtlSeconds`) and the player's
+    // reports this minute are counted (RateLimited past `perMinute`).
+    ReportOutcome report(const std::string& playerId, const std::string& reportId, int64_t timeMs,
+                         const std::string& nonce, int nonceTtlSeconds, int perMinute);
     std::vector<Entry> top(int count);
     std::optional<Entry> standing(const std::string& playerId);
     // Up to `span` entries on each side of the player's rank, the player included.
     std::vector<Entry> around(const std::string& playerId, int span);
     int64_t size();
 
-    // True the first time a nonce is seen for the player within `ttlSeconds`.
-    bool consumeNonce(const std::string& playerId, const std::string& nonce, int ttlSeconds);
     // Counts one event for `key` in the current minute; false when that makes more than `limit`.
     bool allowInMinute(const std::string& key, int limit);
     bool healthy();
@@ -73,6 +79,8 @@ private:
     RedisPool& redis_;
     std::string board_;
     std::function<int64_t()> now_;
+    std::mutex secretsMutex_;
+    std::unordered_map<std::string, std::string> secrets_;  // a player's secret never changes
 };
 
 }  // namespace leaderboard

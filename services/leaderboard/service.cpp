@@ -164,10 +164,6 @@ struct Service::Impl {
         const int64_t skew = board.now() - std::stoll(timestamp);
         if (skew > config.clockSkewSeconds || skew < -config.clockSkewSeconds)
             throw HttpError{401, "stale", "the signature's timestamp is too far from the server's clock"};
-        if (!board.consumeNonce(player, nonce, 2 * config.clockSkewSeconds))
-            throw HttpError{409, "replayed", "this signature was used before"};
-        if (!board.allowInMinute("report:" + player, config.reportsPerMinute))
-            throw HttpError{429, "rate_limited", "too many reports; try again in a minute"};
         json body = parseObject(req.body);
         if (!body.contains("reportId") || !body["reportId"].is_string() || !validReportId(body["reportId"].get<std::string>()))
             throw HttpError{400, "bad_report_id", "'reportId' must be 8 to 64 of A-Z a-z 0-9 _ -"};
@@ -175,13 +171,22 @@ struct Service::Impl {
             body["timeMs"].get<int64_t>() > kMaxTimeMs)
             throw HttpError{400, "bad_time", "'timeMs' must be a whole number of milliseconds, 1 to " +
                                                  std::to_string(kMaxTimeMs)};
-        ReportOutcome o = board.report(player, body["reportId"].get<std::string>(), body["timeMs"].get<int64_t>());
+        ReportOutcome o = board.report(player, body["reportId"].get<std::string>(), body["timeMs"].get<int64_t>(), nonce,
+                                       2 * config.clockSkewSeconds, config.reportsPerMinute);
+        if (o.status == ReportOutcome::Status::Replayed)
+            throw HttpError{409, "replayed", "this signature was used before"};
+        if (o.status == ReportOutcome::Status::RateLimited)
+            throw HttpError{429, "rate_limited", "too many reports; try again in a minute"};
         reply(res, 200, {{"accepted", true}, {"improved", o.improved}, {"duplicate", o.duplicate}, {"bestMs", o.bestMs},
                          {"rank", o.rank}});
     }
 
     void routes() {
         server.set_payload_max_length(4096);
+        server.set_tcp_nodelay(true);  // small JSON answers go out at once, not after a delayed ACK
+        // A game client keeps one connection; closing it every few requests costs a handshake each time.
+        server.set_keep_alive_max_count(10000);
+        server.set_keep_alive_timeout(30);
         const int threads = std::max(1, config.threads);
         server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
         auto route = [this](auto handler) {
