@@ -21,7 +21,7 @@ using engine::Color;
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGoldText{0.98f, 0.84f, 0.42f, 1};
-constexpr Color kCurtain{0.05f, 0.04f, 0.06f, 0.97f};
+constexpr Color kCurtain{0.05f, 0.04f, 0.06f, 1};
 constexpr Color kDim{0.85f, 0.82f, 0.78f, 1};
 // The house ad shows a new feature this often, game seconds.
 constexpr float kFeatureSeconds = 3;
@@ -157,7 +157,7 @@ void AdScreen::refresh(const adnet::AdView& view) {
             rt->sizeDelta = {300 * pulse, 300 * pulse};
         }
     const float left = view.lengthSeconds - view.elapsedSeconds;
-    if (progress_) progress_->setValueWithoutNotify(view.lengthSeconds > 0 ? view.elapsedSeconds / view.lengthSeconds : 1);
+    if (progress_) progress_->setValue(view.lengthSeconds > 0 ? view.elapsedSeconds / view.lengthSeconds : 1);
     if (skipButton_) skipButton_->setActive(view.canSkip);
     if (closeButton_) closeButton_->setActive(view.ended || (!view.rewarded && view.canSkip));
     if (rewardLine_ && view.ended) rewardLine_->text = "Reward earned: close to fight on";

@@ -38,8 +38,11 @@ std::string shortName(const std::string& name) {
 }
 
 // One line of the board: rank, name, time; the player's own lines in gold.
-void row(engine::Transform& w, const std::string& name, float y, const gamesvc::LeaderboardEntry& e, bool own, bool shaded) {
-    engine::GameObject& line = ui::element(w, name, {{0.5f, 1}, {0, y}, {kWindow.x - 80, kRowHeight - 6}, {0.5f, 1}});
+// `anchorY` is 1 for rows placed down from the window's top, 0 for rows placed up from its bottom.
+void row(engine::Transform& w, const std::string& name, float anchorY, float y, const gamesvc::LeaderboardEntry& e,
+         bool own, bool shaded) {
+    engine::GameObject& line =
+        ui::element(w, name, {{0.5f, anchorY}, {0, y}, {kWindow.x - 80, kRowHeight - 6}, {0.5f, 1}});
     engine::Transform& l = line.transform();
     if (shaded) {
         auto* bg = line.addComponent<engine::Image>();
@@ -79,7 +82,8 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     engine::GameObject& root = ui::stretched(transform(), "Leaderboard");
     screen_ = &root;
     engine::Transform& s = root.transform();
-    ui::image(s, "Backdrop", {{0.5f, 0.5f}, {0, 0}, {20000, 20000}}, {0, 0, 0, 0.7f});
+    // Modal: a dimmer far larger than any screen takes every touch around the window.
+    ui::image(s, "Backdrop", {{0.5f, 0.5f}, {0, 0}, {20000, 20000}}, {0, 0, 0, 0.85f});
     engine::GameObject& window = ui::element(s, "Window", {{0.5f, 0.5f}, {0, 0}, kWindow});
     art::stylePanel(*window.addComponent<engine::Image>());
     engine::Transform& w = window.transform();
@@ -101,23 +105,19 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
         int i = 0;
         for (const gamesvc::LeaderboardEntry& e : board->top) {
             const bool own = e.player == player;
-            row(w, "Row" + std::to_string(i), y, e, own, i % 2 == 0);
+            row(w, "Row" + std::to_string(i), 1, y, e, own, i % 2 == 0);
             rows_.push_back(std::to_string(e.rank) + " " + e.player + " " + leaderboardTime(e.value));
             y -= kRowHeight;
             ++i;
         }
     }
     // The player's own line under a rule: their best and rank, or that they have none yet.
-    ui::image(w, "OwnRule", {{0.5f, 0}, {0, 330}, {700, 4}},
+    ui::image(w, "OwnRule", {{0.5f, 0}, {0, 340}, {700, 4}},
               {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
         .raycastTarget = false;
+    ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 375}, {800, 70}}, "YOUR BEST", 44, kLabel);
     if (board && board->own) {
-        row(w, "Own", 320 - kRowHeight + kRowHeight, *board->own, true, false);
-        if (auto* rt = w.find("Own")->gameObject().getComponent<engine::RectTransform>()) {
-            rt->anchorMin = rt->anchorMax = {0.5f, 0};
-            rt->pivot = {0.5f, 1};
-            rt->anchoredPosition = {0, 318};
-        }
+        row(w, "Own", 0, 318, *board->own, true, false);
         rows_.push_back("you " + std::to_string(board->own->rank) + " " + leaderboardTime(board->own->value));
     } else {
         ui::text(w, "Own", {{0.5f, 0}, {0, 270}, {800, 80}}, player.empty() ? "" : player + ": no time yet", 44, kOwnRow);

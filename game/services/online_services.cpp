@@ -7,6 +7,7 @@
 #include "game/core/battle_hooks.hpp"
 #include "game/menu/menu_manager.hpp"
 #include "game/scenes/battle_scene.hpp"
+#include "game/scenes/ui_builders.hpp"
 #include "game/services/ad_screen.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/google_play_api.hpp"
@@ -36,11 +37,10 @@ void addServices(BattleSceneRefs& refs) {
     engine::Transform& top = refs.rootCanvas->transform();
 
     // Over every panel: the leaderboard screen, and over it the ads.
-    engine::GameObject* boardObject = refs.world->createObject("LeaderboardScreen", &top);
-    auto* board = boardObject->addComponent<LeaderboardScreen>();
+    auto* board = ui::stretched(top, "LeaderboardScreen").addComponent<LeaderboardScreen>();
     presenter().screen = board;
 
-    engine::GameObject* adObject = refs.world->createObject("AdNetwork", &top);
+    engine::GameObject* adObject = &ui::stretched(top, "AdNetwork");
     auto* network = adObject->addComponent<adnet::AdNetwork>();
     network->readiness = settings.adReadiness;
     network->outcome = settings.adOutcome;
