@@ -85,28 +85,28 @@ void AdScreen::build(const adnet::AdView& view) {
         .bold = true;
 
     // The advert itself: the game's crest and name over one of its features.
-    engine::GameObject& window = ui::element(s, "Window", {{0.5f, 0.5f}, {0, 40}, {900, 1040}});
+    engine::GameObject& window = ui::element(s, "Window", {{0.5f, 0.5f}, {0, 60}, {900, 800}});
     art::stylePanel(*window.addComponent<engine::Image>());
     engine::Transform& w = window.transform();
-    engine::Image& crest = ui::image(w, "Crest", {{0.5f, 1}, {0, -40}, {140, 140}, {0.5f, 1}}, kWhite, sp::kSkull);
+    engine::Image& crest = ui::image(w, "Crest", {{0.5f, 1}, {0, -30}, {110, 110}, {0.5f, 1}}, kWhite, sp::kSkull);
     crest.preserveAspect = true;
     crest.raycastTarget = false;
-    ui::text(w, "Title", {{0.5f, 1}, {0, -190}, {840, 130}, {0.5f, 1}}, "BONE SIEGE", 112, kGoldText).bold = true;
-    featureIcon_ = &ui::image(w, "FeatureIcon", {{0.5f, 0.5f}, {0, -20}, {300, 300}}, kWhite);
+    ui::text(w, "Title", {{0.5f, 1}, {0, -140}, {840, 110}, {0.5f, 1}}, "BONE SIEGE", 96, kGoldText).bold = true;
+    featureIcon_ = &ui::image(w, "FeatureIcon", {{0.5f, 0.5f}, {0, 10}, {220, 220}}, kWhite);
     featureIcon_->preserveAspect = true;
     featureIcon_->raycastTarget = false;
-    featureTitle_ = &ui::text(w, "FeatureTitle", {{0.5f, 0}, {0, 250}, {840, 90}, {0.5f, 0}}, "", 70, kWhite);
+    featureTitle_ = &ui::text(w, "FeatureTitle", {{0.5f, 0}, {0, 190}, {840, 80}, {0.5f, 0}}, "", 62, kWhite);
     featureTitle_->bold = true;
-    featureLine_ = &ui::text(w, "FeatureLine", {{0.5f, 0}, {0, 170}, {840, 70}, {0.5f, 0}}, "", 42, kDim);
-    ui::text(w, "Slogan", {{0.5f, 0}, {0, 60}, {840, 80}, {0.5f, 0}}, "How long can you hold the point?", 46, kGoldText);
+    featureLine_ = &ui::text(w, "FeatureLine", {{0.5f, 0}, {0, 125}, {840, 60}, {0.5f, 0}}, "", 40, kDim);
+    ui::text(w, "Slogan", {{0.5f, 0}, {0, 40}, {840, 70}, {0.5f, 0}}, "How long can you hold the point?", 44, kGoldText);
 
     countdown_ = &ui::text(s, "Countdown", {{1, 1}, {-190, -58}, {420, 96}, {1, 1}}, "", 48, kDim);
     countdown_->alignment = engine::Text::Align::Right;
     engine::Handle<adnet::AdNetwork> net = network;
     if (view.rewarded) {
-        rewardLine_ = &ui::text(s, "RewardLine", {{0.5f, 0}, {0, 230}, {960, 80}, {0.5f, 0}},
+        rewardLine_ = &ui::text(s, "RewardLine", {{0.5f, 0}, {0, 180}, {960, 70}, {0.5f, 0}},
                                 "Watch to the end to fight on with full health", 44, kWhite);
-        progress_ = &ui::bar(s, "Progress", {{0.5f, 0}, {0, 150}, {860, 44}, {0.5f, 0}}, kWhite, kWhite);
+        progress_ = &ui::bar(s, "Progress", {{0.5f, 0}, {0, 110}, {860, 44}, {0.5f, 0}}, kWhite, kWhite);
         art::styleBar(*progress_);
         progress_->interactable = false;
         progress_->minValue = 0;
@@ -154,7 +154,7 @@ void AdScreen::refresh(const adnet::AdView& view) {
     if (featureIcon_)
         if (auto* rt = featureIcon_->gameObject().getComponent<engine::RectTransform>()) {
             const float pulse = 1 + 0.06f * std::sin(view.elapsedSeconds * 4.0f);
-            rt->sizeDelta = {300 * pulse, 300 * pulse};
+            rt->sizeDelta = {220 * pulse, 220 * pulse};
         }
     const float left = view.lengthSeconds - view.elapsedSeconds;
     if (progress_) progress_->setValue(view.lengthSeconds > 0 ? view.elapsedSeconds / view.lengthSeconds : 1);

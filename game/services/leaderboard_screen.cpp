@@ -22,9 +22,10 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kLabel{0.95f, 0.80f, 0.45f, 1};
 constexpr Color kOwnRow{1.0f, 0.88f, 0.45f, 1};
 constexpr Color kRowShade{0, 0, 0, 0.25f};
-constexpr engine::Vec2 kWindow{900, 1500};
-constexpr float kRowHeight = 86;
-constexpr float kFirstRowY = -250;
+// Sized to fit the landscape canvas too (about 1240 units high).
+constexpr engine::Vec2 kWindow{900, 1100};
+constexpr float kRowHeight = 60;
+constexpr float kFirstRowY = -172;
 // Columns of a row, canvas units from the window's left edge.
 constexpr float kRankX = 70, kNameX = 170, kTimeRight = 830;
 constexpr std::size_t kNameChars = 16;
@@ -51,11 +52,11 @@ void row(engine::Transform& w, const std::string& name, float anchorY, float y, 
     }
     const Color c = own ? kOwnRow : kWhite;
     const float left = -(kWindow.x - 80) / 2;
-    ui::text(l, "Rank", {{0.5f, 0.5f}, {left + kRankX - 40, 0}, {110, kRowHeight}}, std::to_string(e.rank), 50, c).bold = true;
-    engine::Text& who = ui::text(l, "Name", {{0.5f, 0.5f}, {left + kNameX, 0}, {420, kRowHeight}, {0, 0.5f}}, shortName(e.player), 48, c);
+    ui::text(l, "Rank", {{0.5f, 0.5f}, {left + kRankX - 40, 0}, {110, kRowHeight}}, std::to_string(e.rank), 42, c).bold = true;
+    engine::Text& who = ui::text(l, "Name", {{0.5f, 0.5f}, {left + kNameX, 0}, {420, kRowHeight}, {0, 0.5f}}, shortName(e.player), 40, c);
     who.alignment = engine::Text::Align::Left;
     engine::Text& time =
-        ui::text(l, "Time", {{0.5f, 0.5f}, {left + kTimeRight - 40, 0}, {300, kRowHeight}, {1, 0.5f}}, leaderboardTime(e.value), 50, c);
+        ui::text(l, "Time", {{0.5f, 0.5f}, {left + kTimeRight - 40, 0}, {300, kRowHeight}, {1, 0.5f}}, leaderboardTime(e.value), 42, c);
     time.alignment = engine::Text::Align::Right;
     time.bold = true;
 }
@@ -87,18 +88,18 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     engine::GameObject& window = ui::element(s, "Window", {{0.5f, 0.5f}, {0, 0}, kWindow});
     art::stylePanel(*window.addComponent<engine::Image>());
     engine::Transform& w = window.transform();
-    engine::Image& trophy = ui::image(w, "Trophy", {{0.5f, 1}, {0, 0}, {150, 150}}, kWhite, sp::kIconScore);
+    engine::Image& trophy = ui::image(w, "Trophy", {{0.5f, 1}, {0, 0}, {120, 120}}, kWhite, sp::kIconScore);
     trophy.preserveAspect = true;
     trophy.raycastTarget = false;
-    ui::text(w, "Header", {{0.5f, 1}, {0, -125}, {840, 100}}, "LEADERBOARD", 76, kLabel).bold = true;
-    ui::image(w, "Rule", {{0.5f, 1}, {0, -185}, {700, 4}},
+    ui::text(w, "Header", {{0.5f, 1}, {0, -100}, {840, 90}}, "LEADERBOARD", 66, kLabel).bold = true;
+    ui::image(w, "Rule", {{0.5f, 1}, {0, -150}, {700, 4}},
               {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
         .raycastTarget = false;
 
     const gamesvc::LeaderboardView* board = boards.empty() ? nullptr : &boards.front();
     const std::string player = board ? board->player : std::string();
     if (!board || board->top.empty()) {
-        ui::text(w, "Empty", {{0.5f, 0.5f}, {0, 60}, {800, 100}}, "No times yet: survive a battle!", 50, kWhite);
+        ui::text(w, "Empty", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "No times yet: survive a battle!", 46, kWhite);
         rows_.push_back("No times yet");
     } else {
         float y = kFirstRowY;
@@ -112,18 +113,18 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
         }
     }
     // The player's own line under a rule: their best and rank, or that they have none yet.
-    ui::image(w, "OwnRule", {{0.5f, 0}, {0, 340}, {700, 4}},
+    ui::image(w, "OwnRule", {{0.5f, 0}, {0, 234}, {700, 4}},
               {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
         .raycastTarget = false;
-    ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 375}, {800, 70}}, "YOUR BEST", 44, kLabel);
+    ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 268}, {800, 56}}, "YOUR BEST", 38, kLabel);
     if (board && board->own) {
-        row(w, "Own", 0, 318, *board->own, true, false);
+        row(w, "Own", 0, 228, *board->own, true, false);
         rows_.push_back("you " + std::to_string(board->own->rank) + " " + leaderboardTime(board->own->value));
     } else {
-        ui::text(w, "Own", {{0.5f, 0}, {0, 270}, {800, 80}}, player.empty() ? "" : player + ": no time yet", 44, kOwnRow);
+        ui::text(w, "Own", {{0.5f, 0}, {0, 198}, {800, 60}}, player.empty() ? "" : player + ": no time yet", 40, kOwnRow);
     }
 
-    engine::Button& closeButton = ui::button(w, "CloseButton", {{0.5f, 0}, {0, 40}, {560, 140}, {0.5f, 0}}, "", kWhite);
+    engine::Button& closeButton = ui::button(w, "CloseButton", {{0.5f, 0}, {0, 30}, {480, 120}, {0.5f, 0}}, "", kWhite);
     art::styleButton(closeButton, art::ButtonLook::Secondary);
     art::addIcon(closeButton.gameObject(), sp::kIconClose, 0.18f);
     engine::Handle<LeaderboardScreen> self = this;
