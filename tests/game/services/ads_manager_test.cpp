@@ -158,3 +158,25 @@ TEST_F(AdsTest, AVideoResultAfterTheBattleEndedRevivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Routine awaitBanner(game::AdsManager& ads, bool& ended) {
+    co_await ads.ShowBannerWhenReady();
+    ended = true;
+}
+
+TEST_F(AdsTest, TheBannerCheckEndsAtTheFirstCheckThatFindsItReadyAndShowsNothing) {
+    auto* ads = menu().gameObject().getComponent<game::AdsManager>();
+    network().setReadiness(adnet::Readiness::Unready);
+    bool ended = false;
+    ads->startRoutine(awaitBanner(*ads, ended));
+    seconds(3);
+    EXPECT_FALSE(ended);
+    network().setReadiness(adnet::Readiness::Ready);
+    seconds(0.55f);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(network().showsStarted(), 0);
+}
+
+}  // namespace
