@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/art/palette.hpp"
+#include "game/core/battle_hooks.hpp"
 #include "game/art/sprite_names.hpp"
 #include "game/art/ui_style.hpp"
 #include "game/scenes/ui_builders.hpp"
@@ -116,7 +117,10 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     ui::image(w, "OwnRule", {{0.5f, 0}, {0, 234}, {700, 4}},
               {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
         .raycastTarget = false;
-    ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 268}, {800, 56}}, "YOUR BEST", 38, kLabel);
+    // The player's best is the game's high score: its label in the current language when there is one.
+    BattleHooks& hooks = battleHooks();
+    ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 268}, {800, 56}},
+             hooks.localisedText ? hooks.localisedText("HightScoreText") : std::string("YOUR BEST"), 38, kLabel);
     if (board && board->own) {
         row(w, "Own", 0, 228, *board->own, true, false);
         rows_.push_back("you " + std::to_string(board->own->rank) + " " + leaderboardTime(board->own->value));

@@ -4,12 +4,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
-#include <system_error>
 
 #include "engine/app/log.hpp"
+#include "engine/app/store_files.hpp"
 
 namespace gamesvc {
 
@@ -71,20 +68,7 @@ private:
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
 
-bool createParents(const std::string& path, std::string& error) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        error = "could not create folder '" + folder + "': " + std::generic_category().message(errno);
-        return false;
-    }
-    return true;
-}
 
 enum class Verdict { Ours, Empty, Damaged, Unusable };
 
@@ -128,14 +112,6 @@ Verdict inspect(sqlite3* db, std::string& reason) {
     return Verdict::Ours;
 }
 
-std::string timestampUtc() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
 
 DbPtr connect(const std::string& path, std::string& error) {
     sqlite3* raw = nullptr;
@@ -176,18 +152,6 @@ DbPtr openFile(const std::string& path, Verdict& verdict, std::string& reason) {
     return db;
 }
 
-bool moveAside(const std::string& path, std::string& moved, std::string& error) {
-    std::string base = path + ".damaged-" + timestampUtc();
-    moved = base;
-    for (int n = 2; exists(moved); ++n) moved = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), moved.c_str()) != 0) {
-        error = std::generic_category().message(errno);
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (exists(path + suffix)) std::rename((path + suffix).c_str(), (moved + suffix).c_str());
-    return true;
-}
 
 // A transaction rolled back unless committed.
 class Transaction {
@@ -243,7 +207,7 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::string& path
     std::string message, reason, error;
     Verdict verdict = Verdict::Unusable;
     DbPtr db;
-    if (!createParents(path, error)) {
+    if (!engine::store_files::createParents(path, error)) {
         message = "leaderboard '" + path + "' cannot be stored: " + error;
     } else {
         db = openFile(path, verdict, reason);
@@ -252,7 +216,7 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::string& path
                       ") and was left as it is; check its permissions or quit the other copy of the game";
         } else if (verdict == Verdict::Damaged) {
             std::string moved;
-            if (!moveAside(path, moved, error)) {
+            if (!engine::store_files::moveAside(path, moved, error)) {
                 message = "leaderboard file '" + path + "' is damaged (" + reason + ") and could not be moved aside (" +
                           error + "); move or delete it to start afresh";
             } else {
