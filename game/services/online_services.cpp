@@ -13,6 +13,7 @@
 #include "game/services/google_play_api.hpp"
 #include "game/services/leaderboard_button.hpp"
 #include "game/services/leaderboard_screen.hpp"
+#include "game/services/reward_offer.hpp"
 #include "packages/game_services/play_games_client.hpp"
 
 namespace game::services {
@@ -50,6 +51,8 @@ void addServices(BattleSceneRefs& refs) {
 
     auto* ads = refs.rootCanvas->addComponent<AdsManager>();
     ads->network = network;
+    for (MenuManager::UIPrefabs& entry : refs.menuManager->UIPrefab)
+        if (entry.UIPrefabNames == UIPrefabNames::Score) entry.prefab = withRewardVideoOffer(entry.prefab);
 
     gamesvc::Device& device = gamesvc::device();
     device.offline = settings.servicesOffline;

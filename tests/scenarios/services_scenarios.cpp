@@ -19,9 +19,7 @@ constexpr const char* kLoseARun =
     "wait 9\n"
     "call PlayerHealth.DamagePlayer 100\n"
     "expect BattleManager.ALIVE == false\n"
-    "frames 1\n"
-    "expect ScorePanel/RewardVideoButton:Button.interactable == true\n"
-    "click ScorePanel/RewardVideoButton\n";
+    "frames 1\n";
 
 struct VideoCase {
     const char* name;
@@ -43,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VideoOutcomeScenario,
     ::testing::Values(
         VideoCase{"Finished", "finish",
+                  "expect ScorePanel/RewardVideoButton:Button.interactable == true\n"
+                  "click ScorePanel/RewardVideoButton\n"
                   "expect AdNetwork.showing == true\n"
                   "wait 15.2\n"
                   "expect BattleManager.ALIVE == true\n"
@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "frames 1\n"
                   "expect ScorePanel/CloseButton:RectTransform.anchoredPosition == [0, 20]\n"},
         VideoCase{"Skipped", "skip",
+                  "click ScorePanel/RewardVideoButton\n"
                   "wait 5.2\n"
                   "expect MenuManager.TOBATTLE == false\n"
                   "expect BattleManager.ALIVE == false\n"
@@ -61,13 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "wait 1\n"
                   "expect AdNetwork.showsStarted == 2\n"},
         VideoCase{"Failed", "fail",
+                  "click ScorePanel/RewardVideoButton\n"
                   "expect AdNetwork.showing == false\n"
                   "frames 2\n"
                   "expect MenuManager.TOBATTLE == false\n"
                   "expect MenuManager.RewardVideoShowed == false\n"
                   "wait 1.1\n"
                   "expect AdNetwork.showsStarted == 2\n"},
+        // Not ready: the button is greyed and inert, and a press on it does nothing.
         VideoCase{"NotReady", "unready",
+                  "expect ScorePanel/RewardVideoButton:Button.interactable == false\n"
+                  "expect ScorePanel/RewardVideoButton:DisabledLook.greyed == true\n"
+                  "click ScorePanel/RewardVideoButton\n"
                   "wait 2\n"
                   "expect AdNetwork.showsStarted == 0\n"
                   "expect MenuManager.TOBATTLE == true\n"

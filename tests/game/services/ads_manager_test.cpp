@@ -55,6 +55,8 @@ TEST_F(AdsTest, AVideoNotReadyDoesNothingAndThePanelStays) {
     network().setReadiness(adnet::Readiness::Unready);
     loseARun();
     pressVideo();
+    // The ad manager itself asks too, whoever calls it.
+    menu().gameObject().getComponent<game::AdsManager>()->ShowAdReward();
     seconds(20);
     EXPECT_EQ(network().showsStarted(), 0);
     EXPECT_NE(panel("ScorePanel"), nullptr);
