@@ -39,6 +39,12 @@ std::string shortName(const std::string& name) {
     return name.substr(0, cut) + "...";
 }
 
+// A thin gold rule across the window.
+void rule(engine::Transform& w, const char* name, float anchorY, float y) {
+    const Color edge = art::palette::kPanelEdge;
+    ui::image(w, name, {{0.5f, anchorY}, {0, y}, {700, 4}}, {edge.r, edge.g, edge.b, 0.7f}).raycastTarget = false;
+}
+
 // One line of the board: rank, name, time; the player's own lines in gold.
 // `anchorY` is 1 for rows placed down from the window's top, 0 for rows placed up from its bottom.
 void row(engine::Transform& w, const std::string& name, float anchorY, float y, const gamesvc::LeaderboardEntry& e,
@@ -79,7 +85,7 @@ void LeaderboardScreen::close() {
     rows_.clear();
 }
 
-void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards) {
+void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player) {
     close();
     engine::GameObject& root = ui::stretched(transform(), "Leaderboard");
     screen_ = &root;
@@ -93,12 +99,9 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     trophy.preserveAspect = true;
     trophy.raycastTarget = false;
     ui::text(w, "Header", {{0.5f, 1}, {0, -100}, {840, 90}}, "LEADERBOARD", 66, kLabel).bold = true;
-    ui::image(w, "Rule", {{0.5f, 1}, {0, -150}, {700, 4}},
-              {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
-        .raycastTarget = false;
+    rule(w, "Rule", 1, -150);
 
     const gamesvc::LeaderboardView* board = boards.empty() ? nullptr : &boards.front();
-    const std::string player = board ? board->player : std::string();
     if (!board || board->top.empty()) {
         ui::text(w, "Empty", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "No times yet: survive a battle!", 46, kWhite);
         rows_.push_back("No times yet");
@@ -114,9 +117,7 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
         }
     }
     // The player's own line under a rule: their best and rank, or that they have none yet.
-    ui::image(w, "OwnRule", {{0.5f, 0}, {0, 234}, {700, 4}},
-              {art::palette::kPanelEdge.r, art::palette::kPanelEdge.g, art::palette::kPanelEdge.b, 0.7f})
-        .raycastTarget = false;
+    rule(w, "OwnRule", 0, 234);
     // The player's best is the game's high score: its label in the current language when there is one.
     BattleHooks& hooks = battleHooks();
     ui::text(w, "OwnLabel", {{0.5f, 0}, {0, 268}, {800, 56}},

@@ -24,7 +24,7 @@ class LeaderboardScreen : public engine::Component {
     BS_COMPONENT(LeaderboardScreen)
 public:
     // Shows the first board (the game has one); none: the screen says there are no times yet.
-    void open(const std::vector<gamesvc::LeaderboardView>& boards);
+    void open(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player);
     void close();
     bool isOpen() const { return static_cast<bool>(screen_); }
 
@@ -39,8 +39,8 @@ private:
 class LeaderboardPresenter final : public gamesvc::LeaderboardPresenter {
 public:
     engine::Handle<LeaderboardScreen> screen;
-    void show(const std::vector<gamesvc::LeaderboardView>& boards) override {
-        if (screen) screen->open(boards);
+    void show(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player) override {
+        if (screen) screen->open(boards, player);
     }
 };
 

@@ -94,7 +94,7 @@ void AdNetwork::Show(std::string_view placement, ShowOptions options) {
     view.testMode = testMode_;
     view.lengthSeconds = lengthOf(placement);
     view.skipAfterSeconds = skipAfterSeconds;
-    current_ = Show_{std::move(view), std::move(options)};
+    current_ = Showing{std::move(view), std::move(options)};
     engine::log::info("ads: showing '" + current_->view.placement + "'");
     if (presenter_) presenter_->open(current_->view);
 }
@@ -108,7 +108,7 @@ void AdNetwork::Close() {
 }
 
 void AdNetwork::end(ShowResult result) {
-    Show_ done = std::move(*current_);
+    Showing done = std::move(*current_);
     current_.reset();
     if (presenter_) presenter_->close();
     startLoading(done.view.placement);

@@ -110,7 +110,7 @@ public:
     void reflect(engine::Reflector& r) override;
 
 private:
-    struct Show_ {
+    struct Showing {
         AdView view;
         ShowOptions options;
     };
@@ -123,7 +123,7 @@ private:
     bool testMode_ = false;
     std::string gameId_;
     std::map<std::string, float, std::less<>> loadLeft_;  // placement -> game seconds until ready
-    std::optional<Show_> current_;
+    std::optional<Showing> current_;
     // Results wait one frame, so they arrive after the ad has closed and outside the caller.
     std::vector<std::pair<std::function<void(ShowResult)>, ShowResult>> pending_;
     AdPresenter* presenter_ = nullptr;

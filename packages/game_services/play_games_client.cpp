@@ -76,7 +76,7 @@ std::vector<LeaderboardView> PlayGamesPlatform::leaderboards() const {
 }
 
 void PlayGamesPlatform::ShowLeaderboardUI() {
-    if (LeaderboardPresenter* p = device().presenter) p->show(leaderboards());
+    if (LeaderboardPresenter* p = device().presenter) p->show(leaderboards(), player_);
 }
 
 }  // namespace gamesvc

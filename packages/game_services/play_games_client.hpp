@@ -26,8 +26,8 @@ struct LeaderboardView {
 class LeaderboardPresenter {
 public:
     virtual ~LeaderboardPresenter() = default;
-    // Every leaderboard holding a score (none: an empty screen), for the signed-in player.
-    virtual void show(const std::vector<LeaderboardView>& boards) = 0;
+    // Every leaderboard holding a score (none: an empty screen), for the signed-in `player`.
+    virtual void show(const std::vector<LeaderboardView>& boards, const std::string& player) = 0;
 };
 
 // What the device offers the client: who is using it, whether the services can be reached, where

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LeaderboardValueTest,
 struct CountingPresenter : gamesvc::LeaderboardPresenter {
     int shown = 0;
     std::vector<gamesvc::LeaderboardView> last;
-    void show(const std::vector<gamesvc::LeaderboardView>& boards) override {
+    void show(const std::vector<gamesvc::LeaderboardView>& boards, const std::string&) override {
         ++shown;
         last = boards;
     }

@@ -31,7 +31,7 @@ TEST_F(LeaderboardScreenTest, ListsTheBoardAndThePlayersOwnBest) {
     board.player = "ann";
     board.top = {{1, "bob", 9000}, {2, "ann", 5000}, {2, "cy", 5000}};
     board.own = gamesvc::LeaderboardEntry{2, "ann", 5000};
-    screen().open({board});
+    screen().open({board}, "ann");
     EXPECT_TRUE(screen().isOpen());
     ASSERT_NE(world.find("LeaderboardScreen/Leaderboard/Window/Row2"), nullptr);
     EXPECT_EQ(world.find("LeaderboardScreen/Leaderboard/Window/Row1/Time")->getComponent<engine::Text>()->text,
@@ -40,8 +40,10 @@ TEST_F(LeaderboardScreenTest, ListsTheBoardAndThePlayersOwnBest) {
 }
 
 TEST_F(LeaderboardScreenTest, WithoutScoresItSaysSoAndTheCloseButtonRemovesIt) {
-    screen().open({});
+    screen().open({}, "ann");
     EXPECT_NE(world.find("LeaderboardScreen/Leaderboard/Window/Empty"), nullptr);
+    EXPECT_EQ(world.find("LeaderboardScreen/Leaderboard/Window/Own")->getComponent<engine::Text>()->text,
+              "ann: no time yet");
     world.find("LeaderboardScreen/Leaderboard/Window/CloseButton")->getComponent<engine::Button>()->press();
     EXPECT_FALSE(screen().isOpen());
     frames(1);
