@@ -110,7 +110,7 @@ void exposeConsole() {
         return nullptr;
     });
     // The device side of the client: going offline (which signs the player out), the local
-    // profile's name.
+    // profile's name (kept for later starts; the next sign-in uses it).
     expose<GooglePlayAPI>("SetOffline", [](GooglePlayAPI&, const Args& a) -> Json {
         expectArgCount(a, 1);
         gamesvc::device().offline = engine::console::argBool(a, 0);
@@ -121,9 +121,8 @@ void exposeConsole() {
     expose<GooglePlayAPI>("SetPlayerName", [](GooglePlayAPI&, const Args& a) -> Json {
         expectArgCount(a, 1);
         if (argString(a, 0).empty()) throw engine::console::ArgumentError("the player's name must not be empty");
-        gamesvc::device().playerName = argString(a, 0);
-        if (auto* client = gamesvc::PlayGamesPlatform::Instance()) client->setPlayerName(argString(a, 0));
-        return nullptr;
+        auto* client = gamesvc::PlayGamesPlatform::Instance();
+        return client && client->setPlayerName(argString(a, 0));
     });
     // Signs in again with the device as it is now (the game itself signs in only at start).
     expose<GooglePlayAPI>("SignIn", [](GooglePlayAPI&, const Args& a) -> Json {

@@ -23,6 +23,7 @@ constexpr const char* kCreateSchema =
     " reached INTEGER NOT NULL,"  // order of arrival: an earlier score ranks first among equals
     " PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
     "CREATE TABLE pending (id INTEGER PRIMARY KEY, leaderboard TEXT NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE profile (name TEXT NOT NULL);"  // at most one row: the local player's chosen name
     "PRAGMA application_id = 1112755298;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -263,6 +264,20 @@ std::vector<std::string> LeaderboardStore::leaderboards() const {
     Statement s(db_->db.get(), "SELECT DISTINCT leaderboard FROM scores ORDER BY leaderboard");
     while (s.row()) out.push_back(s.text(0));
     return out;
+}
+
+std::string LeaderboardStore::profileName() const {
+    Statement s(db_->db.get(), "SELECT name FROM profile LIMIT 1");
+    return s.row() ? s.text(0) : std::string();
+}
+
+bool LeaderboardStore::setProfileName(std::string_view name) {
+    sqlite3* db = db_->db.get();
+    Transaction t(db);
+    Statement insert(db, "INSERT INTO profile (name) VALUES (?1)");
+    bool ok = t && exec(db, "DELETE FROM profile") && insert.bind(1, name).run() && t.commit();
+    if (!ok) engine::log::warn("leaderboard: could not store the player's name in '" + path_ + "': " + sqlite3_errmsg(db));
+    return ok;
 }
 
 bool LeaderboardStore::addPending(std::string_view id, int64_t value) {

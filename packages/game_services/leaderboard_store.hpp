@@ -52,6 +52,10 @@ public:
     // Submits every pending report for `player` and forgets them, all in one transaction.
     bool flushPending(std::string_view player);
 
+    // The name the local player chose for their profile; empty until one is chosen.
+    std::string profileName() const;
+    bool setProfileName(std::string_view name);
+
     const std::string& path() const { return path_; }
 
     struct Db;

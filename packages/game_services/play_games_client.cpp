@@ -24,7 +24,15 @@ std::string systemUserName() {
 PlayGamesPlatform::PlayGamesPlatform() {
     const Device& d = device();
     store_ = d.storePath.empty() ? LeaderboardStore::openInMemory() : LeaderboardStore::open(d.storePath, nullptr);
-    player_ = d.playerName.empty() ? systemUserName() : d.playerName;
+    player_ = d.playerName;
+    if (player_.empty()) player_ = store_->profileName();
+    if (player_.empty()) player_ = systemUserName();
+}
+
+bool PlayGamesPlatform::setPlayerName(const std::string& name) {
+    if (name.empty() || !store_->setProfileName(name)) return false;
+    player_ = name;
+    return true;
 }
 
 void PlayGamesPlatform::InitializeInstance(const PlayGamesClientConfiguration&) {

@@ -33,7 +33,7 @@ public:
 // What the device offers the client: who is using it, whether the services can be reached, where
 // its data lives. The app fills it before the client starts.
 struct Device {
-    std::string playerName;  // empty: the system's user name
+    std::string playerName;  // empty: the profile's stored name, else the system's user name
     bool offline = false;
     std::string offlineReason = "the game services cannot be reached (the device is offline)";
     std::string storePath;   // the leaderboard file; empty keeps it in memory
@@ -72,8 +72,9 @@ public:
     bool IsAuthenticated() const { return authenticated_; }
     void signOut() { authenticated_ = false; }
     const std::string& playerName() const { return player_; }
-    // Changes the local profile's name; the next sign-in uses it.
-    void setPlayerName(std::string name) { player_ = std::move(name); }
+    // Renames the local profile, kept for later starts; the next sign-in plays under it. False (the
+    // name unchanged) for an empty name or one that could not be stored.
+    bool setPlayerName(const std::string& name);
 
     // Signed in: the score goes to the leaderboard and the callback says whether it was stored.
     // Not signed in: the report is kept for the next sign-in and the callback says false.
