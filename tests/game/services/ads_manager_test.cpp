@@ -88,6 +88,8 @@ struct EndCase {
     Outcome outcome;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class VideoEndsTheBattleTest : public AdsTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(VideoEndsTheBattleTest, TheBattleFinishesAndTheAdIsTriedOneSecondLater) {

@@ -19,6 +19,8 @@ struct ValueCase {
     int64_t value;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+
 class LeaderboardValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(LeaderboardValueTest, WholeMillisecondsRoundedDown) {
@@ -116,6 +118,8 @@ struct ClickCase {
     bool offline;
     int shown;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaderboardClickTest : public GooglePlayAPITest, public ::testing::WithParamInterface<ClickCase> {};
 

@@ -57,6 +57,8 @@ struct OfferCase {
     bool offered;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
 class VideoOfferTest : public UIScoreTest, public ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(VideoOfferTest, TheVideoButtonShowsOnlyOnALostRunNotYetContinued) {

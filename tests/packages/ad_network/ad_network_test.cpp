@@ -64,6 +64,8 @@ struct EndCase {
     ShowResult result;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class ShowEndTest : public AdNetworkTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ShowEndTest, EachShowEndsOnceAtItsTimeAndReportsAfterClosing) {

@@ -39,6 +39,8 @@ struct OrderCase {
     std::vector<LeaderboardEntry> expected;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class LeaderboardOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(LeaderboardOrderTest, BestFirstEqualScoresShareARankAndTheEarlierComesFirst) {
