@@ -77,14 +77,22 @@ void AdScreen::build(const adnet::AdView& view) {
     engine::Transform& s = root.transform();
     // An opaque curtain far larger than any screen: the ad hides the game and takes every touch.
     ui::image(s, "Curtain", {{0.5f, 0.5f}, {0, 0}, {20000, 20000}}, kCurtain);
-
     engine::Image& tag = ui::image(s, "AdTag", {{0, 1}, {40, -40}, {view.testMode ? 250.0f : 130.0f, 76}, {0, 1}}, kWhite);
     art::stylePanel(tag);
     tag.raycastTarget = false;
     ui::text(tag.transform(), "Text", {{0.5f, 0.5f}, {0, 0}, {240, 70}}, view.testMode ? "TEST AD" : "AD", 44, kGoldText)
         .bold = true;
+    buildAdvert(s);
+    countdown_ = &ui::text(s, "Countdown", {{1, 1}, {-190, -58}, {420, 96}, {1, 1}}, "", 48, kDim);
+    countdown_->alignment = engine::Text::Align::Right;
+    if (view.rewarded)
+        buildVideoControls(s);
+    else
+        buildInterstitialControls(s);
+}
 
-    // The advert itself: the game's crest and name over one of its features.
+// The advert itself: the game's crest and name over one of its features.
+void AdScreen::buildAdvert(engine::Transform& s) {
     engine::GameObject& window = ui::element(s, "Window", {{0.5f, 0.5f}, {0, 60}, {900, 800}});
     art::stylePanel(*window.addComponent<engine::Image>());
     engine::Transform& w = window.transform();
@@ -99,42 +107,43 @@ void AdScreen::build(const adnet::AdView& view) {
     featureTitle_->bold = true;
     featureLine_ = &ui::text(w, "FeatureLine", {{0.5f, 0}, {0, 125}, {840, 60}, {0.5f, 0}}, "", 40, kDim);
     ui::text(w, "Slogan", {{0.5f, 0}, {0, 40}, {840, 70}, {0.5f, 0}}, "How long can you hold the point?", 44, kGoldText);
+}
 
-    countdown_ = &ui::text(s, "Countdown", {{1, 1}, {-190, -58}, {420, 96}, {1, 1}}, "", 48, kDim);
-    countdown_->alignment = engine::Text::Align::Right;
+// The rewarded video: what it gives, its progress, a skip after a while and a close at the end.
+void AdScreen::buildVideoControls(engine::Transform& s) {
     engine::Handle<adnet::AdNetwork> net = network;
-    if (view.rewarded) {
-        rewardLine_ = &ui::text(s, "RewardLine", {{0.5f, 0}, {0, 180}, {960, 70}, {0.5f, 0}},
-                                "Watch to the end to fight on with full health", 44, kWhite);
-        progress_ = &ui::bar(s, "Progress", {{0.5f, 0}, {0, 110}, {860, 44}, {0.5f, 0}}, kWhite, kWhite);
-        art::styleBar(*progress_);
-        progress_->interactable = false;
-        progress_->minValue = 0;
-        progress_->maxValue = 1;
-        engine::Button& skip = ui::button(s, "SkipButton", {{1, 1}, {-40, -40}, {300, 120}, {1, 1}}, "SKIP", kWhite);
-        art::styleButton(skip, art::ButtonLook::Secondary);
-        skip.onClick.addListener([net] {
-            if (net) net->Skip();
-        });
-        skipButton_ = &skip.gameObject();
-        engine::Button& close = cornerButton(s, "CloseButton", sp::kIconClose);
-        close.onClick.addListener([net] {
-            if (net) net->Close();
-        });
-        closeButton_ = &close.gameObject();
-    } else {
-        rewardLine_ = nullptr;
-        progress_ = nullptr;
-        skipButton_ = nullptr;
-        // One control: it skips while the ad still runs, and closes it once it has played.
-        engine::Button& close = cornerButton(s, "CloseButton", sp::kIconClose);
-        close.onClick.addListener([net] {
-            if (!net || !net->currentView()) return;
-            if (net->currentView()->ended) net->Close();
-            else net->Skip();
-        });
-        closeButton_ = &close.gameObject();
-    }
+    rewardLine_ = &ui::text(s, "RewardLine", {{0.5f, 0}, {0, 180}, {960, 70}, {0.5f, 0}},
+                            "Watch to the end to fight on with full health", 44, kWhite);
+    progress_ = &ui::bar(s, "Progress", {{0.5f, 0}, {0, 110}, {860, 44}, {0.5f, 0}}, kWhite, kWhite);
+    art::styleBar(*progress_);
+    engine::Button& skip = ui::button(s, "SkipButton", {{1, 1}, {-40, -40}, {300, 120}, {1, 1}}, "SKIP", kWhite);
+    art::styleButton(skip, art::ButtonLook::Secondary);
+    skip.onClick.addListener([net] {
+        if (net) net->Skip();
+    });
+    skipButton_ = &skip.gameObject();
+    engine::Button& close = cornerButton(s, "CloseButton", sp::kIconClose);
+    close.onClick.addListener([net] {
+        if (net) net->Close();
+    });
+    closeButton_ = &close.gameObject();
+}
+
+// The interstitial has one control: it skips while the ad still runs, and closes it once it has played.
+void AdScreen::buildInterstitialControls(engine::Transform& s) {
+    engine::Handle<adnet::AdNetwork> net = network;
+    rewardLine_ = nullptr;
+    progress_ = nullptr;
+    skipButton_ = nullptr;
+    engine::Button& close = cornerButton(s, "CloseButton", sp::kIconClose);
+    close.onClick.addListener([net] {
+        if (!net || !net->currentView()) return;
+        if (net->currentView()->ended)
+            net->Close();
+        else
+            net->Skip();
+    });
+    closeButton_ = &close.gameObject();
 }
 
 void AdScreen::showFeature(int index) {

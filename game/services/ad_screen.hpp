@@ -8,6 +8,7 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 class Text;
 class Image;
 class Slider;
@@ -33,6 +34,9 @@ public:
 
 private:
     void build(const adnet::AdView& view);
+    void buildAdvert(engine::Transform& screen);
+    void buildVideoControls(engine::Transform& screen);
+    void buildInterstitialControls(engine::Transform& screen);
     void showFeature(int index);
 
     engine::Handle<engine::GameObject> screen_;
