@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect ScorePanel/RewardVideoButton:Button.interactable == true\n"
                   "click ScorePanel/RewardVideoButton\n"
                   "expect AdNetwork.showing == true\n"
+                  // The ad covers the panel: a tap where its close button lies does not reach it.
+                  "click ScorePanel/CloseButton\n"
+                  "expect MenuManager.TOBATTLE == true\n"
                   "wait 15.2\n"
                   "expect BattleManager.ALIVE == true\n"
                   "expect MenuManager.TOBATTLE == true\n"
