@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/math/random.hpp"
 #include "game/game.hpp"
+#include "game/services/online_services.hpp"
 
 namespace app {
 
@@ -23,6 +24,12 @@ bool setUpGame(engine::World& world, const Options& o, std::ostream& err) {
     world.services().setSystemLanguage(o.systemLanguage.empty()
                                            ? engine::systemLanguageFromEnvironment()
                                            : engine::parseSystemLanguage(o.systemLanguage).value());
+    game::services::OnlineSettings& online = game::services::onlineSettings();
+    online = {};
+    if (!o.ads.empty()) game::services::applyAdsMode(o.ads, online);
+    online.adsCloseByThemselves = o.headless;
+    online.servicesOffline = o.servicesOffline;
+    online.leaderboardPath = game::services::leaderboardPathBeside(prefsPath);
     // A broken data file stops the start here, with the message that names it.
     try {
         game::registerGame(world);

@@ -42,6 +42,9 @@ const char* usageText() {
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
+           "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
+           "                           ends by itself as finish, skip or fail\n"
+           "  --services offline       the game services cannot be reached, so sign-in fails\n"
            "  --help                   this text\n"
            "  --version                the program's version\n"
            "\n"
@@ -113,6 +116,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;
+        } else if (a == "--ads") {
+            if (!value(v) || (v != "ready" && v != "unready" && v != "finish" && v != "skip" && v != "fail"))
+                return fail("--ads needs one of ready, unready, finish, skip, fail");
+            o.ads = v;
+        } else if (a == "--services") {
+            if (!value(v) || v != "offline") return fail("--services needs the word offline");
+            o.servicesOffline = true;
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

@@ -28,6 +28,8 @@ struct Options {
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
     bool botProgress = false;  // the bot reports every ten seconds on standard error
+    std::string ads;              // empty: the ad network's own loading; else ready|unready|finish|skip|fail
+    bool servicesOffline = false;  // the game services cannot be reached: sign-in fails
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

@@ -11,12 +11,14 @@
 #include "engine/app/log.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/prefs_db.hpp"
+#include "engine/app/store_files.hpp"
 
 namespace engine {
 namespace {
 
-// SQLite keeps a store's pending state in files next to it; they travel with the main file.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+using store_files::createParents;
+using store_files::exists;
+using store_files::moveAside;
 
 // How long a connection waits for another process's lock before giving up, in milliseconds.
 constexpr int kBusyTimeoutMs = 2000;
@@ -26,30 +28,7 @@ struct Verdict {
     std::string reason;
 };
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
 
-// Creates each missing folder above `path` with mode 0700, as the XDG rules ask.
-bool createParents(const std::string& path, std::string& error) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) == 0) continue;
-        if (errno != EEXIST) {
-            error = "could not create folder '" + folder + "': " +
-                    std::generic_category().message(errno);
-            return false;
-        }
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            error = "'" + folder + "' is in the way of a folder of that name";
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string errorOf(sqlite3* db) { return sqlite3_errmsg(db); }
 
@@ -155,32 +134,7 @@ void makeDurable(sqlite3* db) {
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
-std::string timestampUtc() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
 
-// Renames `path` (and its companions) to a name no file has yet; returns the new main name.
-bool moveAside(const std::string& path, std::string& moved, std::string& error) {
-    std::string base = path + ".damaged-" + timestampUtc();
-    moved = base;
-    for (int n = 2; exists(moved); ++n) moved = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), moved.c_str()) != 0) {
-        error = std::generic_category().message(errno);
-        return false;
-    }
-    for (const char* suffix : kCompanionSuffixes) {
-        std::string companion = path + suffix;
-        if (exists(companion) && std::rename(companion.c_str(), (moved + suffix).c_str()) != 0)
-            log::warn("could not move '" + companion + "' next to '" + moved +
-                      "': " + std::generic_category().message(errno));
-    }
-    return true;
-}
 
 std::unique_ptr<PrefStore::Impl> readyImpl(prefs_db::Db db, std::string path,
                                            std::string& error) {

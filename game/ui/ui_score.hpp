@@ -26,6 +26,8 @@ public:
     void CloseButton();
     // Video button: asks the menu manager for a rewarded video.
     void RewardVideo();
+    // Whether the panel offers the video: on a lost run not yet continued by one.
+    static bool videoOffered();
 
     void awake() override;
     void start() override;

@@ -1,0 +1,17 @@
+// File chores shared by the game's SQLite stores: making their folders, moving a damaged file aside.
+#pragma once
+
+#include <string>
+
+namespace engine::store_files {
+
+// Whether anything (a file, a folder, a link) is at `path`.
+bool exists(const std::string& path);
+// Creates each missing folder above `path` with mode 0700, as the XDG rules ask; false with `error`
+// naming the folder when one cannot be made or a file is in its way.
+bool createParents(const std::string& path, std::string& error);
+// Renames `path` and its SQLite companions (-wal, -shm, -journal) to "<path>.damaged-<UTC timestamp>"
+// (with "-2", "-3"... when taken), bytes unchanged; `moved` gets the new main name.
+bool moveAside(const std::string& path, std::string& moved, std::string& error);
+
+}  // namespace engine::store_files

@@ -1,0 +1,47 @@
+// The game-services client's leaderboard screen, drawn by the game: the best ten times with names,
+// and the player's own best and rank.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "packages/game_services/play_games_client.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+// A leaderboard value (whole milliseconds) in the form the game shows times: "2:05.431".
+std::string leaderboardTime(int64_t milliseconds);
+
+// Sits on a full-screen object over the panels; open() builds the screen, its close button removes it.
+class LeaderboardScreen : public engine::Component {
+    BS_COMPONENT(LeaderboardScreen)
+public:
+    // Shows the first board (the game has one); none: the screen says there are no times yet.
+    void open(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player);
+    void close();
+    bool isOpen() const { return static_cast<bool>(screen_); }
+
+    void reflect(engine::Reflector& r) override;
+
+private:
+    engine::Handle<engine::GameObject> screen_;
+    std::vector<std::string> rows_;  // what the rows say, for the automation
+};
+
+// Routes the client's screen to the LeaderboardScreen of the running world.
+class LeaderboardPresenter final : public gamesvc::LeaderboardPresenter {
+public:
+    engine::Handle<LeaderboardScreen> screen;
+    void show(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player) override {
+        if (screen) screen->open(boards, player);
+    }
+};
+
+}  // namespace game
