@@ -39,6 +39,8 @@ const char* usageText() {
            "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
            "  --bot                    a headless player plays a battle and prints a JSON summary\n"
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
+           "  --bot-controller NAME    swipe or joystick: the aiming controller the bot chooses before\n"
+           "                           its battle (default: the stored one)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
            "  --help                   this text\n"
@@ -102,6 +104,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             if (!value(v) || !parseFloat(v, o.seconds) || o.seconds < 0)
                 return fail("--seconds needs a number of seconds >= 0");
+        } else if (a == "--bot-controller") {
+            if (!value(v) || (v != "swipe" && v != "joystick"))
+                return fail("--bot-controller needs swipe or joystick, got '" + v + "'");
+            o.botController = v == "joystick" ? 1 : 0;
         } else if (a == "--frames") {
             if (!value(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
         } else if (a == "--screenshot") {

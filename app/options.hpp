@@ -27,6 +27,7 @@ struct Options {
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
     bool botProgress = false;  // the bot reports every ten seconds on standard error
+    int botController = -1;    // the bot's aiming controller: 0 swipe, 1 joystick, -1 as stored
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

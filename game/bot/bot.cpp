@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/prefs.hpp"
+#include "engine/app/services.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -12,6 +14,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/pref_keys.hpp"
 #include "game/enemies/skeleton_kind.hpp"
 #include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
@@ -74,6 +77,8 @@ nlohmann::json BotSummary::toJson() const {
     j["offersAccepted"] = offersAccepted;
     j["died"] = died;
     j["realSeconds"] = std::round(static_cast<double>(realSeconds) * 1000) / 1000;
+    j["controller"] = controller;
+    j["fireHeldSeconds"] = std::round(static_cast<double>(fireHeldSeconds) * 1000) / 1000;
     return j;
 }
 
@@ -98,6 +103,12 @@ void Bot::press(Vec2 at) {
 void Bot::beforeFrame(float realDeltaSeconds) {
     now_ += realDeltaSeconds;
     summary_.realSeconds = static_cast<float>(now_);
+    if (dragging_) {
+        if (steerJoystick(realDeltaSeconds)) return;
+        input_.release(finger_);
+        dragging_ = false;
+        return;
+    }
     if (holding_) {  // a tap lasts one frame: let go
         input_.release(input_.state.hoverPosition);
         holding_ = false;
@@ -110,13 +121,18 @@ void Bot::beforeFrame(float realDeltaSeconds) {
     }
     if (!inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
     if (pressBulletButton()) return;
+    if (joystickMode()) {
+        startJoystickDrag();
+        return;
+    }
     shootNearestEnemy();
 }
 
 bool Bot::pressStartButtons() {
-    // An open panel (the first start's controller choice) comes first: take the swipe control, or close it.
+    // An open panel (the first start's controller choice) comes first: take the bot's control, or close it.
+    const char* choice = settings_.controller == 1 ? "Joystick" : "Swipe";
     if (GameObject* panels = world_.find("Canvas/Panels")) {
-        for (const char* wanted : {"Swipe", "Close", "Exit", "Ok", "Back"}) {
+        for (const char* wanted : {choice, "Close", "Exit", "Ok", "Back"}) {
             std::vector<engine::Button*> buttons;
             panels->getComponentsInChildren<engine::Button>(buttons);
             for (engine::Button* b : buttons)
@@ -128,6 +144,9 @@ bool Bot::pressStartButtons() {
     }
     GameObject* play = world_.find("Canvas/MenuCanvas/PlayButton");
     if (!play || !clickable(*play)) return false;
+    // The choice a player makes on the controller panel or in the settings: stored, applied at Play.
+    if (settings_.controller == 0 || settings_.controller == 1)
+        engine::prefs().setInt(prefkeys::SettingController, settings_.controller);
     press(centreOf(*play));
     battleStarted_ = true;
     return true;
@@ -207,6 +226,7 @@ void Bot::afterFrame() {
     countWavesAndOffers();
     countKills();
     if (battleStarted_ && menu->TOBATTLE) summary_.survivalSeconds = battle->survivalSeconds();
+    if (battleStarted_ && menu->TOBATTLE) summary_.controller = menu->SwipeActive ? "swipe" : "joystick";
     if (battleStarted_ && menu->TOBATTLE && !battle->ALIVE) summary_.died = true;
 }
 
