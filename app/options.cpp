@@ -47,10 +47,20 @@ const char* usageText() {
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
            "  wait S | frames N | pointer down|move|up X Y | tap X Y | swipe X1 Y1 X2 Y2 S | click PATH\n"
+           "  finger ID down|move|up X Y (one of several fingers) | rightbutton down|move|up X Y\n"
+           "  wheel DX DY (notches in the next frame, DY > 0 away from the player)\n"
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
-           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n";
+           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
+           "\n"
+           "In the window a left-button drag is a finger; touch-screen fingers are touches too.\n"
+           "  Space                    a finger held at the screen centre (taps fire there)\n"
+           "  Wheel                    turns the view one swipe step a notch (swipe aiming, portrait)\n"
+           "  Right-button drag        a swipe that turns the view (swipe aiming, portrait)\n"
+           "  F2                       turn the window between portrait and landscape\n"
+           "  F11                      fullscreen on or off\n"
+           "  Escape                   quit\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {

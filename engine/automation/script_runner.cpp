@@ -295,6 +295,23 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             if (w[1] == "down") input_.press(p);
             if (w[1] == "move") input_.move(p);
             if (w[1] == "up") input_.release(p);
+        } else if (cmd == "finger") {
+            if (w.size() != 5 || (w[2] != "down" && w[2] != "move" && w[2] != "up"))
+                throw BadLine("usage: finger ID down|move|up X Y");
+            const int id = parseCount(w[1], "ID");
+            if (id > 9) throw BadLine("finger ID must be 0..9, got '" + w[1] + "'");
+            Vec2 p{parseNumber(w[3], "X"), parseNumber(w[4], "Y")};
+            if (w[2] == "down") input_.fingerDown(id, p);
+            if (w[2] == "move") input_.fingerMove(id, p);
+            if (w[2] == "up") input_.fingerUp(id);
+        } else if (cmd == "rightbutton") {
+            if (w.size() != 4 || (w[1] != "down" && w[1] != "move" && w[1] != "up"))
+                throw BadLine("usage: rightbutton down|move|up X Y");
+            input_.state.secondaryDown = w[1] != "up";
+            input_.state.secondaryPosition = {parseNumber(w[2], "X"), parseNumber(w[3], "Y")};
+        } else if (cmd == "wheel") {
+            needArgs(w, 2, "wheel DX DY");
+            input_.state.wheel += Vec2{parseNumber(w[1], "DX"), parseNumber(w[2], "DY")};
         } else if (cmd == "tap") {
             needArgs(w, 2, "tap X Y");
             Vec2 p{parseNumber(w[1], "X"), parseNumber(w[2], "Y")};

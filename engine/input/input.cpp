@@ -46,6 +46,29 @@ bool parseOrientation(std::string_view name, DeviceOrientation& out) {
     return false;
 }
 
+void ScriptedInputSource::fingerDown(int id, Vec2 p) {
+    for (auto& ptr : state.pointers)
+        if (ptr.id == id) {
+            ptr.position = p;
+            return;
+        }
+    state.pointers.push_back({id, p});
+    if (state.pointers.size() == 1) state.hoverPosition = p;
+}
+
+void ScriptedInputSource::fingerMove(int id, Vec2 p) {
+    for (auto& ptr : state.pointers)
+        if (ptr.id == id) ptr.position = p;
+}
+
+void ScriptedInputSource::fingerUp(int id) {
+    for (size_t i = 0; i < state.pointers.size(); ++i)
+        if (state.pointers[i].id == id) {
+            state.pointers.erase(state.pointers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 void Input::beginFrame() {
     secondaryWasDown_ = raw_.secondaryDown;
     if (source_) source_->poll(raw_);

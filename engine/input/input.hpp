@@ -77,6 +77,10 @@ public:
         state.pointers.clear();
         state.hoverPosition = p;
     }
+    // One finger of several, by pointer id; the others stay as they are.
+    void fingerDown(int id, Vec2 p);
+    void fingerMove(int id, Vec2 p);
+    void fingerUp(int id);
 };
 
 class Input {
