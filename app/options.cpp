@@ -52,6 +52,8 @@ const char* usageText() {
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
+           "          (A/B/C:position, A/B/C:eulerAngles, A/B/C:activeSelf: the object's own fields;\n"
+           "          a vector field's .x .y .z picks one component)\n"
            "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
            "\n"
            "In the window a left-button drag is a finger; touch-screen fingers are touches too.\n"

@@ -107,6 +107,15 @@ std::string unquote(const std::string& s) {
 }
 
 nlohmann::json pickField(const nlohmann::json& fields, const std::string& field, const std::string& target) {
+    // "field.x" (.y, .z, .w): one component of a vector field.
+    const auto dot = field.rfind('.');
+    if (!fields.contains(field) && dot != std::string::npos && dot + 2 == field.size()) {
+        const std::string base = field.substr(0, dot);
+        const size_t index = std::string("xyzw").find(field.back());
+        if (index != std::string::npos && fields.contains(base) && fields.at(base).is_array() &&
+            index < fields.at(base).size())
+            return fields.at(base).at(index);
+    }
     if (!fields.contains(field)) throw BadLine("'" + target + "': no public field '" + field + "'");
     return fields.at(field);
 }
@@ -251,6 +260,11 @@ nlohmann::json ScriptRunner::resolve(const std::string& target) {
     if (compPart.empty()) return objectToJson(*obj);
     std::string type = compPart.substr(0, compPart.find('.'));
     Component* c = obj->getComponentByTypeName(type);
+    // "PATH:eulerAngles", "PATH:position.y", ...: a field of the object itself.
+    if (!c && type != "components") {
+        nlohmann::json own = objectToJson(*obj);
+        if (own.contains(type)) return pickField(own, compPart, target);
+    }
     if (!c) throw BadLine("'" + target + "': object '" + path + "' has no component " + type);
     auto fields = componentToJson(*c);
     if (compPart.find('.') == std::string::npos) return fields;

@@ -225,6 +225,8 @@ void JoystickController::UIJoyStickRotatePowerSlider() {
 }
 
 void JoystickController::reflect(engine::Reflector& r) {
+    bool shown = gameObject().activeInHierarchy();
+    r.field("shown", shown);
     r.ref("touchBG", touchBG);
     r.field("InputDirection", InputDirection);
     r.field("RotateSpeed", RotateSpeed);
