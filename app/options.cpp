@@ -3,6 +3,7 @@
 
 #include "engine/app/system_info.hpp"
 #include "engine/app/text_numbers.hpp"
+#include "game/controls/desktop_shortcuts.hpp"
 
 namespace app {
 
@@ -25,7 +26,7 @@ bool parseInt(const std::string& s, int& out) {
 }  // namespace
 
 const char* usageText() {
-    return "usage: bonesiege [--headless] [options]\n"
+    static const std::string text = std::string("usage: bonesiege [--headless] [options]\n"
            "\n"
            "Without --headless the game opens a window.\n"
            "  --headless               run without a display or sound device\n"
@@ -56,13 +57,9 @@ const char* usageText() {
            "          a vector field's .x .y .z picks one component)\n"
            "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
            "\n"
-           "In the window a left-button drag is a finger; touch-screen fingers are touches too.\n"
-           "  Space                    a finger held at the screen centre (taps fire there)\n"
-           "  Wheel                    turns the view one swipe step a notch (swipe aiming, portrait)\n"
-           "  Right-button drag        a swipe that turns the view (swipe aiming, portrait)\n"
-           "  F2                       turn the window between portrait and landscape\n"
-           "  F11                      fullscreen on or off\n"
-           "  Escape                   quit\n";
+           "In the window touch-screen fingers are touches, and:\n") +
+                                    game::controls::desktopShortcutLines();
+    return text.c_str();
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
