@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/run_game.hpp"
 
 namespace {
@@ -129,5 +131,38 @@ TEST(AimingScenario, BadInputLinesNameTheirUsage) {
         EXPECT_NE(r.err.find(":1:"), std::string::npos) << r.err;
     }
 }
+
+}  // namespace
+
+namespace {
+
+struct BotCase {
+    const char* controller;
+};
+class BotController : public ::testing::TestWithParam<BotCase> {};
+
+// A minute of battle: the bot plays the chosen controller through the same input a player has, and
+// kills at either; with the joystick it holds the fire with a few long presses instead of tapping.
+TEST_P(BotController, PlaysTheChosenControllerAndKills) {
+    testing_support::TempFolder tmp;
+    const std::string controller = GetParam().controller;
+    auto r = testing_support::runGameArgs({"--headless", "--bot", "--seed", "2", "--seconds", "60", "--bot-controller",
+                                           controller, "--prefs", tmp.file("p.db")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["controller"], controller);
+    EXPECT_GT(j["totalKills"].get<int>(), 5);
+    if (controller == "joystick") {
+        EXPECT_GT(j["fireHeldSeconds"].get<double>(), 15);
+        EXPECT_LT(j["taps"].get<int>(), 20);
+        EXPECT_EQ(j["shots"].get<int>(), 0) << "no tap shots in joystick aiming";
+    } else {
+        EXPECT_GT(j["shots"].get<int>(), j["totalKills"].get<int>());
+        EXPECT_EQ(j["fireHeldSeconds"].get<double>(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BotController, ::testing::Values(BotCase{"swipe"}, BotCase{"joystick"}),
+                         [](const ::testing::TestParamInfo<BotCase>& i) { return std::string(i.param.controller); });
 
 }  // namespace

@@ -104,6 +104,16 @@ TEST_F(GestureJoystickTest, PressOffTheBaseStartsNothingUnlessTheJoystickMovesTo
     EXPECT_EQ(basePosition(), (Vec2{300, 300})) << "back to rest after the pan";
 }
 
+TEST_F(GestureJoystickTest, DisablingMidPanReportsZeroSoNothingKeepsTurning) {
+    press({300, 300});
+    move({380, 300});
+    ASSERT_EQ(reports.size(), 1u);
+    joystick->setEnabled(false);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports.back(), Vec2{});
+    EXPECT_FALSE(joystick->panning());
+}
+
 TEST_F(GestureJoystickTest, ANewCallbackReplacesTheOld) {
     int first = 0, second = 0;
     joystick->setCallback([&](gesture::GestureJoystick&, Vec2) { ++first; });
