@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/math/mathf.hpp"
 #include "engine/math/quat.hpp"
+#include "game/scenes/battlefield_layout.hpp"
 
 namespace game::controls {
 
@@ -22,6 +23,9 @@ void GunModelUpright::lateUpdate() {
 
 void keepGunModelUpright(engine::GameObject& model) {
     auto* c = model.addComponent<GunModelUpright>();
+    // The model is pitched down inside the gun by the layout's amount; turned over, down is negative.
+    c->pitchDown = -layout::kGunModelEuler.x;
+    c->muzzleOnModel = layout::kMuzzleOnModel;
     if (engine::Transform* gun = model.transform().parent())
         if (engine::Transform* m = gun->find("Muzzle")) c->muzzle = &m->gameObject();
 }

@@ -16,16 +16,17 @@ namespace game::controls {
 class GunModelUpright : public engine::Component {
     BS_COMPONENT(GunModelUpright)
 public:
-    float pitchDown = 8;  // degrees the barrel points below the aim, toward the middle of the view
+    float pitchDown = 0;  // degrees the barrel points below the aim, toward the middle of the view
     float roll = 180;     // degrees: the model is built to be seen turned over
     engine::Handle<engine::GameObject> muzzle;
-    engine::Vec3 muzzleOnModel{0, 0, 0.64f};  // metres, the barrel's mouth in the model
+    engine::Vec3 muzzleOnModel;  // metres, the barrel's mouth in the model
 
     // After the aiming's per-frame work and before the gun's fire routines.
     void lateUpdate() override;
 };
 
-// Adds the component to the gun's model (a child of the gun) with the gun's "Muzzle" child.
+// Adds the component to the gun's model (a child of the gun) with the gun's "Muzzle" child, posed as
+// the battlefield layout places the model.
 void keepGunModelUpright(engine::GameObject& model);
 
 }  // namespace game::controls
