@@ -36,12 +36,6 @@ constexpr float kTapReach = 100;                // metres, the gun's tap ray
 constexpr float kShotSpeed = 140;               // metres per second, roughly, for leading a target
 constexpr float kChestHeight = 1.1f;            // metres above the feet, per unit of scale
 
-BulletManager* gunOf() {
-    BattleManager* b = BattleManager::Instance;
-    GameObject* gun = b ? b->bulletManager.get() : nullptr;
-    return gun ? gun->getComponent<BulletManager>() : nullptr;
-}
-
 SpawnManager* spawnerOf() {
     BattleManager* b = BattleManager::Instance;
     return b ? b->gameObject().getComponent<SpawnManager>() : nullptr;
@@ -80,6 +74,12 @@ nlohmann::json BotSummary::toJson() const {
     j["controller"] = controller;
     j["fireHeldSeconds"] = std::round(static_cast<double>(fireHeldSeconds) * 1000) / 1000;
     return j;
+}
+
+BulletManager* Bot::gunOf() {
+    BattleManager* b = BattleManager::Instance;
+    GameObject* gun = b ? b->bulletManager.get() : nullptr;
+    return gun ? gun->getComponent<BulletManager>() : nullptr;
 }
 
 Bot::Bot(engine::World& world, engine::ScriptedInputSource& input, BotSettings settings)
@@ -169,20 +169,15 @@ bool Bot::tapHits(Vec2 at) const {
     return world_.physics().raycast(ray.origin, ray.direction, kTapReach, kBattlefieldMask).has_value();
 }
 
-bool Bot::shootNearestEnemy() {
-    // A player feels the gun's rhythm: no tap while the cool-down still runs (it would be ignored).
-    if (BulletManager* gun = gunOf(); gun && gun->fireRate == BulletState::START) return false;
+GameObject* Bot::nearestVisibleEnemy(Vec3& aimPoint, bool needTapHit) const {
     engine::Camera* cam = engine::Camera::main();
     BattleManager* battle = BattleManager::Instance;
     GameObject* player = battle ? battle->Player.get() : nullptr;
-    if (!cam || !player) return false;
+    if (!cam || !player) return nullptr;
     const Vec3 home = player->transform().position();
     const float w = static_cast<float>(engine::screen::width());
     const float h = static_cast<float>(engine::screen::height());
-
-    // The enemy closest to the player that the gun can reach and the camera sees.
     GameObject* best = nullptr;
-    Vec2 bestAt{};
     float bestDistance = 1e9f;
     for (hud::HudMarker* marker : hud::HudMarker::shown()) {
         if (&marker->world() != &world_ || !marker->isActiveAndEnabled()) continue;
@@ -197,12 +192,25 @@ bool Bot::shootNearestEnemy() {
         Vec3 s = cam->worldToScreenPoint(aim);
         if (s.z <= 0 || s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
         const float d = distance(enemy.transform().position(), home);
-        if (d < bestDistance && tapHits({s.x, s.y})) {
+        if (d < bestDistance && (!needTapHit || tapHits({s.x, s.y}))) {
             best = &enemy;
-            bestAt = {s.x, s.y};
+            aimPoint = aim;
             bestDistance = d;
         }
     }
+    return best;
+}
+
+bool Bot::shootNearestEnemy() {
+    // A player feels the gun's rhythm: no tap while the cool-down still runs (it would be ignored).
+    if (BulletManager* gun = gunOf(); gun && gun->fireRate == BulletState::START) return false;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    // The enemy closest to the player that the gun can reach and the camera sees.
+    Vec3 aim;
+    GameObject* best = nearestVisibleEnemy(aim, true);
+    const Vec3 s = cam->worldToScreenPoint(aim);
+    const Vec2 bestAt{s.x, s.y};
     if (!best) return false;
     if (target_.get() != best) {
         target_ = best;

@@ -21,6 +21,10 @@ class World;
 class ScriptedInputSource;
 }  // namespace engine
 
+namespace game {
+class BulletManager;
+}
+
 namespace game::bot {
 
 struct BotSettings {
@@ -67,6 +71,8 @@ public:
     const BotSummary& summary() const { return summary_; }
 
 private:
+    // The gun of the battle (null outside one).
+    static BulletManager* gunOf();
     bool inBattle() const;
     bool tapReady() const;
     void press(engine::Vec2 at);

@@ -7,8 +7,6 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/math/mathf.hpp"
-#include "engine/physics/physics_system.hpp"
-#include "engine/render/render_components.hpp"
 #include "engine/ui/event_system.hpp"
 #include "game/bot/bot.hpp"
 #include "game/controls/joystick_controller.hpp"
@@ -16,8 +14,6 @@
 #include "game/core/battle_values.hpp"
 #include "game/menu/menu_manager.hpp"
 #include "game/weapons/bullet_manager.hpp"
-#include "packages/ai/ai_agent.hpp"
-#include "packages/hud/hud_marker.hpp"
 
 namespace game::bot {
 
@@ -27,19 +23,10 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kChestHeight = 1.1f;  // metres above the feet, per unit of scale
-constexpr float kShotSpeed = 140;     // metres per second, roughly, for leading a target
-
 JoystickController* joystickOf() {
     MenuManager* menu = MenuManager::Instance;
     GameObject* control = menu ? menu->JoystickControl.get() : nullptr;
     return control ? control->getComponentInChildren<JoystickController>() : nullptr;
-}
-
-BulletManager* gunOf() {
-    BattleManager* b = BattleManager::Instance;
-    GameObject* gun = b ? b->bulletManager.get() : nullptr;
-    return gun ? gun->getComponent<BulletManager>() : nullptr;
 }
 
 }  // namespace
@@ -47,38 +34,6 @@ BulletManager* gunOf() {
 bool Bot::joystickMode() const {
     const MenuManager* menu = MenuManager::Instance;
     return menu && !menu->SwipeActive && joystickOf();
-}
-
-GameObject* Bot::nearestVisibleEnemy(Vec3& aimPoint, bool needTapHit) const {
-    engine::Camera* cam = engine::Camera::main();
-    BattleManager* battle = BattleManager::Instance;
-    GameObject* player = battle ? battle->Player.get() : nullptr;
-    if (!cam || !player) return nullptr;
-    const Vec3 home = player->transform().position();
-    const float w = static_cast<float>(engine::screen::width());
-    const float h = static_cast<float>(engine::screen::height());
-    GameObject* best = nullptr;
-    float bestDistance = 1e9f;
-    for (hud::HudMarker* marker : hud::HudMarker::shown()) {
-        if (&marker->world() != &world_ || !marker->isActiveAndEnabled()) continue;
-        GameObject& enemy = marker->gameObject();
-        auto* agent = enemy.getComponent<ai::AIAgent>();
-        if (!agent || agent->isDead()) continue;
-        const float scale = enemy.transform().lossyScale().y;
-        Vec3 aim = enemy.transform().position() + Vec3{0, kChestHeight * scale, 0};
-        if (auto* rb = enemy.getComponent<engine::Rigidbody>())
-            aim += rb->velocity() * (distance(cam->transform().position(), aim) / kShotSpeed);
-        const Vec3 s = cam->worldToScreenPoint(aim);
-        if (s.z <= 0 || s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
-        if (needTapHit && !tapHits({s.x, s.y})) continue;
-        const float d = distance(enemy.transform().position(), home);
-        if (d < bestDistance) {
-            best = &enemy;
-            aimPoint = aim;
-            bestDistance = d;
-        }
-    }
-    return best;
 }
 
 bool Bot::startJoystickDrag() {
