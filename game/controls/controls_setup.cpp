@@ -3,6 +3,7 @@
 // idle glow behind it (touchBG).
 #include "game/controls/controls_setup.hpp"
 
+#include "engine/automation/console.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -66,6 +67,25 @@ void buildControls(BattleSceneRefs& refs) {
 
 }  // namespace
 
-void registerControls() { addBattleSceneExtension("controls", buildControls); }
+namespace {
+// The operations scene data may bind, callable from the automation script too.
+void exposeOperations() {
+    using engine::console::Args;
+    auto plain = [](const char* name, void (JoystickController::*op)()) {
+        engine::console::expose<JoystickController>(name, [op](JoystickController& c, const Args& a) -> nlohmann::json {
+            engine::console::expectArgCount(a, 0);
+            (c.*op)();
+            return nullptr;
+        });
+    };
+    plain("JoystickExecuted", &JoystickController::JoystickExecuted);
+    plain("RotationLimit", &JoystickController::RotationLimit);
+}
+}  // namespace
+
+void registerControls() {
+    addBattleSceneExtension("controls", buildControls);
+    exposeOperations();
+}
 
 }  // namespace game::controls
