@@ -3,6 +3,7 @@
 
 #include "engine/app/system_info.hpp"
 #include "engine/app/text_numbers.hpp"
+#include "game/controls/desktop_shortcuts.hpp"
 
 namespace app {
 
@@ -25,7 +26,7 @@ bool parseInt(const std::string& s, int& out) {
 }  // namespace
 
 const char* usageText() {
-    return "Usage: bonesiege [OPTION]...\n"
+    static const std::string text = std::string("Usage: bonesiege [OPTION]...\n"
            "Bone Siege: hold the battle point against endless waves of skeletons.\n"
            "Without --headless the game opens a window.\n"
            "\n"
@@ -40,6 +41,8 @@ const char* usageText() {
            "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
            "  --bot                    a headless player plays a battle and prints a JSON summary\n"
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
+           "  --bot-controller NAME    swipe or joystick: the aiming controller the bot chooses before\n"
+           "                           its battle (default: the stored one)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
            "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
@@ -50,10 +53,18 @@ const char* usageText() {
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
            "  wait S | frames N | pointer down|move|up X Y | tap X Y | swipe X1 Y1 X2 Y2 S | click PATH\n"
+           "  finger ID down|move|up X Y (one of several fingers) | rightbutton down|move|up X Y\n"
+           "  wheel DX DY (notches in the next frame, DY > 0 away from the player)\n"
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
-           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n";
+           "          (A/B/C:position, A/B/C:eulerAngles, A/B/C:activeSelf: the object's own fields;\n"
+           "          a vector field's .x .y .z picks one component)\n"
+           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
+           "\n"
+           "In the window touch-screen fingers are touches, and:\n") +
+                                    game::controls::desktopShortcutLines();
+    return text.c_str();
 }
 
 std::string versionText() { return std::string("bonesiege (Bone Siege) ") + BONESIEGE_VERSION + "\n"; }
@@ -111,6 +122,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             if (!value(v) || !parseFloat(v, o.seconds) || o.seconds < 0)
                 return fail("--seconds needs a number of seconds >= 0");
+        } else if (a == "--bot-controller") {
+            if (!value(v) || (v != "swipe" && v != "joystick"))
+                return fail("--bot-controller needs swipe or joystick, got '" + v + "'");
+            o.botController = v == "joystick" ? 1 : 0;
         } else if (a == "--frames") {
             if (!value(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
         } else if (a == "--screenshot") {

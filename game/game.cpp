@@ -6,6 +6,7 @@
 #include "game/art/sprites.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/console_operations.hpp"
+#include "game/controls/controls_setup.hpp"
 #include "game/menu/start_app.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/intro_scene.hpp"
@@ -22,6 +23,7 @@ void registerGame(engine::World& world) {
     registerConsoleOperations();
     combat::registerCombat(world);
     services::registerOnlineServices();
+    controls::registerControls();
 }
 
 }  // namespace game

@@ -107,6 +107,15 @@ std::string unquote(const std::string& s) {
 }
 
 nlohmann::json pickField(const nlohmann::json& fields, const std::string& field, const std::string& target) {
+    // "field.x" (.y, .z, .w): one component of a vector field.
+    const auto dot = field.rfind('.');
+    if (!fields.contains(field) && dot != std::string::npos && dot + 2 == field.size()) {
+        const std::string base = field.substr(0, dot);
+        const size_t index = std::string("xyzw").find(field.back());
+        if (index != std::string::npos && fields.contains(base) && fields.at(base).is_array() &&
+            index < fields.at(base).size())
+            return fields.at(base).at(index);
+    }
     if (!fields.contains(field)) throw BadLine("'" + target + "': no public field '" + field + "'");
     return fields.at(field);
 }
@@ -251,6 +260,11 @@ nlohmann::json ScriptRunner::resolve(const std::string& target) {
     if (compPart.empty()) return objectToJson(*obj);
     std::string type = compPart.substr(0, compPart.find('.'));
     Component* c = obj->getComponentByTypeName(type);
+    // "PATH:eulerAngles", "PATH:position.y", ...: a field of the object itself.
+    if (!c && type != "components") {
+        nlohmann::json own = objectToJson(*obj);
+        if (own.contains(type)) return pickField(own, compPart, target);
+    }
     if (!c) throw BadLine("'" + target + "': object '" + path + "' has no component " + type);
     auto fields = componentToJson(*c);
     if (compPart.find('.') == std::string::npos) return fields;
@@ -295,6 +309,23 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             if (w[1] == "down") input_.press(p);
             if (w[1] == "move") input_.move(p);
             if (w[1] == "up") input_.release(p);
+        } else if (cmd == "finger") {
+            if (w.size() != 5 || (w[2] != "down" && w[2] != "move" && w[2] != "up"))
+                throw BadLine("usage: finger ID down|move|up X Y");
+            const int id = parseCount(w[1], "ID");
+            if (id > 9) throw BadLine("finger ID must be 0..9, got '" + w[1] + "'");
+            Vec2 p{parseNumber(w[3], "X"), parseNumber(w[4], "Y")};
+            if (w[2] == "down") input_.fingerDown(id, p);
+            if (w[2] == "move") input_.fingerMove(id, p);
+            if (w[2] == "up") input_.fingerUp(id);
+        } else if (cmd == "rightbutton") {
+            if (w.size() != 4 || (w[1] != "down" && w[1] != "move" && w[1] != "up"))
+                throw BadLine("usage: rightbutton down|move|up X Y");
+            input_.state.secondaryDown = w[1] != "up";
+            input_.state.secondaryPosition = {parseNumber(w[2], "X"), parseNumber(w[3], "Y")};
+        } else if (cmd == "wheel") {
+            needArgs(w, 2, "wheel DX DY");
+            input_.state.wheel += Vec2{parseNumber(w[1], "DX"), parseNumber(w[2], "DY")};
         } else if (cmd == "tap") {
             needArgs(w, 2, "tap X Y");
             Vec2 p{parseNumber(w[1], "X"), parseNumber(w[2], "Y")};

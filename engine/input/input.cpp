@@ -46,7 +46,31 @@ bool parseOrientation(std::string_view name, DeviceOrientation& out) {
     return false;
 }
 
+void ScriptedInputSource::fingerDown(int id, Vec2 p) {
+    for (auto& ptr : state.pointers)
+        if (ptr.id == id) {
+            ptr.position = p;
+            return;
+        }
+    state.pointers.push_back({id, p});
+    if (state.pointers.size() == 1) state.hoverPosition = p;
+}
+
+void ScriptedInputSource::fingerMove(int id, Vec2 p) {
+    for (auto& ptr : state.pointers)
+        if (ptr.id == id) ptr.position = p;
+}
+
+void ScriptedInputSource::fingerUp(int id) {
+    for (size_t i = 0; i < state.pointers.size(); ++i)
+        if (state.pointers[i].id == id) {
+            state.pointers.erase(state.pointers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 void Input::beginFrame() {
+    secondaryWasDown_ = raw_.secondaryDown;
     if (source_) source_->poll(raw_);
     switch (raw_.orientation) {
         case DeviceOrientation::Portrait:
@@ -107,10 +131,11 @@ namespace input {
 Input& get() { return World::current().input(); }
 int touchCount() { return get().touchCount(); }
 Touch touch(int i) { return get().touch(i); }
-bool mouseButton(int b) { return b == 0 && get().mouseButton(); }
-bool mouseButtonDown(int b) { return b == 0 && get().mouseButtonDown(); }
-bool mouseButtonUp(int b) { return b == 0 && get().mouseButtonUp(); }
+bool mouseButton(int b) { return b == 0 ? get().mouseButton() : b == 1 && get().secondaryButton(); }
+bool mouseButtonDown(int b) { return b == 0 ? get().mouseButtonDown() : b == 1 && get().secondaryButtonDown(); }
+bool mouseButtonUp(int b) { return b == 0 ? get().mouseButtonUp() : b == 1 && get().secondaryButtonUp(); }
 Vec2 mousePosition() { return get().mousePosition(); }
+Vec2 mouseScrollDelta() { return get().wheelDelta(); }
 DeviceOrientation deviceOrientation() { return get().deviceOrientation(); }
 }  // namespace input
 

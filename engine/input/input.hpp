@@ -37,6 +37,11 @@ struct RawInput {
     };
     std::vector<Pointer> pointers;  // pointers down this frame
     Vec2 hoverPosition;             // mouse position when no pointer is down
+    // Desktop extras, never touches: wheel notches since the last frame (x right, y away from the
+    // player), and the right mouse button with its position.
+    Vec2 wheel;
+    bool secondaryDown = false;
+    Vec2 secondaryPosition;
     int screenWidth = 1080;
     int screenHeight = 1920;
     DeviceOrientation orientation = DeviceOrientation::Portrait;
@@ -55,7 +60,11 @@ public:
 class ScriptedInputSource : public InputSource {
 public:
     RawInput state;
-    void poll(RawInput& raw) override { raw = state; }
+    // The wheel reports notches turned since the last frame, so it counts once.
+    void poll(RawInput& raw) override {
+        raw = state;
+        state.wheel = {};
+    }
     void press(Vec2 p) {
         state.pointers = {{0, p}};
         state.hoverPosition = p;
@@ -68,6 +77,10 @@ public:
         state.pointers.clear();
         state.hoverPosition = p;
     }
+    // One finger of several, by pointer id; the others stay as they are.
+    void fingerDown(int id, Vec2 p);
+    void fingerMove(int id, Vec2 p);
+    void fingerUp(int id);
 };
 
 class Input {
@@ -84,6 +97,12 @@ public:
     bool mouseButtonDown() const { return mouseDown_ && !mouseWasDown_; }
     bool mouseButtonUp() const { return !mouseDown_ && mouseWasDown_; }
     Vec2 mousePosition() const { return mousePosition_; }
+    // The right mouse button (desktop only; no touch drives it) and the wheel's notches this frame.
+    bool secondaryButton() const { return raw_.secondaryDown; }
+    bool secondaryButtonDown() const { return raw_.secondaryDown && !secondaryWasDown_; }
+    bool secondaryButtonUp() const { return !raw_.secondaryDown && secondaryWasDown_; }
+    Vec2 secondaryPosition() const { return raw_.secondaryPosition; }
+    Vec2 wheelDelta() const { return raw_.wheel; }
 
     int screenWidth() const { return raw_.screenWidth; }
     int screenHeight() const { return raw_.screenHeight; }
@@ -100,11 +119,13 @@ private:
     std::vector<RawInput::Pointer> previous_;
     bool mouseDown_ = false;
     bool mouseWasDown_ = false;
+    bool secondaryWasDown_ = false;
     Vec2 mousePosition_;
     DeviceOrientation screenOrientation_ = DeviceOrientation::Portrait;
 };
 
-// Static views for component code, like the engine's Time.
+// Static views for component code, like the engine's Time. Button 0 is the primary pointer (the
+// first touch), button 1 the right mouse button.
 namespace input {
 Input& get();
 int touchCount();
@@ -113,6 +134,7 @@ bool mouseButton(int button);
 bool mouseButtonDown(int button);
 bool mouseButtonUp(int button);
 Vec2 mousePosition();
+Vec2 mouseScrollDelta();
 DeviceOrientation deviceOrientation();
 }  // namespace input
 

@@ -42,6 +42,7 @@ void PointerTracker::release(bool mouse, int64_t finger, Vec2 p) {
 
 void PointerTracker::mouseMoved(Vec2 p) {
     hover_ = p;
+    if (secondaryDown_) secondaryPosition_ = p;
     if (Pointer* ptr = find(true, 0)) ptr->position = p;
 }
 void PointerTracker::mouseDown(Vec2 p) {
@@ -58,7 +59,32 @@ void PointerTracker::fingerMoved(int64_t f, Vec2 p) {
 }
 void PointerTracker::fingerUp(int64_t f, Vec2 p) { release(false, f, p); }
 
+void PointerTracker::secondaryDown(Vec2 p) {
+    hover_ = p;
+    secondaryPosition_ = p;
+    secondaryDown_ = true;
+    secondarySeen_ = false;
+}
+void PointerTracker::secondaryUp(Vec2 p) {
+    hover_ = p;
+    secondaryPosition_ = p;
+    if (secondaryDown_ && !secondarySeen_) secondaryClick_ = true;
+    secondaryDown_ = false;
+}
+void PointerTracker::wheel(Vec2 notches) { wheel_ += notches; }
+void PointerTracker::keyFingerDown(Vec2 p) { press(false, kKeyFinger, p); }
+void PointerTracker::keyFingerUp() {
+    if (Pointer* ptr = find(false, kKeyFinger)) release(false, kKeyFinger, ptr->position);
+}
+
 void PointerTracker::sample(RawInput& raw) {
+    raw.wheel = wheel_;
+    wheel_ = {};
+    // A right click between two frames shows as down for one frame, as a quick left click does.
+    raw.secondaryDown = secondaryDown_ || secondaryClick_;
+    raw.secondaryPosition = secondaryPosition_;
+    secondaryClick_ = false;
+    secondarySeen_ = true;
     raw.pointers.clear();
     for (auto& p : pointers_) {
         raw.pointers.push_back({p.id, p.position});

@@ -115,18 +115,42 @@ public:
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     tracker.mouseDown(toScreen(e.button.x, e.button.y));
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT)
+                    tracker.secondaryDown(toScreen(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     tracker.mouseUp(toScreen(e.button.x, e.button.y));
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT)
+                    tracker.secondaryUp(toScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    tracker.wheel({flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+                }
+                break;
+            case SDL_KEYDOWN:
+                // Space: a finger held at the screen centre, so it taps or holds there as one would.
+                if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) {
+                    int dw = 1, dh = 1;
+                    size(dw, dh);
+                    tracker.keyFingerDown({static_cast<float>(dw) * 0.5f, static_cast<float>(dh) * 0.5f});
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_SPACE) tracker.keyFingerUp();
                 break;
             case SDL_FINGERDOWN: tracker.fingerDown(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
             case SDL_FINGERMOTION: tracker.fingerMoved(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
             case SDL_FINGERUP: tracker.fingerUp(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y)); break;
             case SDL_WINDOWEVENT:
                 // A mouse held when the window loses it would otherwise stay down for ever.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     tracker.mouseUp(tracker.lastHover());
+                    tracker.secondaryUp(tracker.lastHover());
+                    tracker.keyFingerUp();
+                }
                 break;
             default: break;
         }

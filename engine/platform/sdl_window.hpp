@@ -20,7 +20,8 @@ struct WindowOptions {
 };
 
 // A window, its GL renderer and its input. Keys: F2 turns the window between portrait and landscape,
-// F11 toggles fullscreen, Escape (or closing the window) asks to quit.
+// F11 toggles fullscreen, Escape (or closing the window) asks to quit, Space holds a finger at the
+// screen centre. The right button and the wheel reach the input as desktop extras (RawInput).
 class WindowApp {
 public:
     virtual ~WindowApp() = default;

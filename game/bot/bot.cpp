@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/prefs.hpp"
+#include "engine/app/services.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -12,6 +14,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/pref_keys.hpp"
 #include "game/enemies/skeleton_kind.hpp"
 #include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
@@ -32,12 +35,6 @@ constexpr uint32_t kBattlefieldMask = 1u << 9;  // what a tap's ray must meet fo
 constexpr float kTapReach = 100;                // metres, the gun's tap ray
 constexpr float kShotSpeed = 140;               // metres per second, roughly, for leading a target
 constexpr float kChestHeight = 1.1f;            // metres above the feet, per unit of scale
-
-BulletManager* gunOf() {
-    BattleManager* b = BattleManager::Instance;
-    GameObject* gun = b ? b->bulletManager.get() : nullptr;
-    return gun ? gun->getComponent<BulletManager>() : nullptr;
-}
 
 SpawnManager* spawnerOf() {
     BattleManager* b = BattleManager::Instance;
@@ -74,7 +71,15 @@ nlohmann::json BotSummary::toJson() const {
     j["offersAccepted"] = offersAccepted;
     j["died"] = died;
     j["realSeconds"] = std::round(static_cast<double>(realSeconds) * 1000) / 1000;
+    j["controller"] = controller;
+    j["fireHeldSeconds"] = std::round(static_cast<double>(fireHeldSeconds) * 1000) / 1000;
     return j;
+}
+
+BulletManager* Bot::gunOf() {
+    BattleManager* b = BattleManager::Instance;
+    GameObject* gun = b ? b->bulletManager.get() : nullptr;
+    return gun ? gun->getComponent<BulletManager>() : nullptr;
 }
 
 Bot::Bot(engine::World& world, engine::ScriptedInputSource& input, BotSettings settings)
@@ -98,6 +103,12 @@ void Bot::press(Vec2 at) {
 void Bot::beforeFrame(float realDeltaSeconds) {
     now_ += realDeltaSeconds;
     summary_.realSeconds = static_cast<float>(now_);
+    if (dragging_) {
+        if (steerJoystick(realDeltaSeconds)) return;
+        input_.release(finger_);
+        dragging_ = false;
+        return;
+    }
     if (holding_) {  // a tap lasts one frame: let go
         input_.release(input_.state.hoverPosition);
         holding_ = false;
@@ -110,13 +121,18 @@ void Bot::beforeFrame(float realDeltaSeconds) {
     }
     if (!inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
     if (pressBulletButton()) return;
+    if (joystickMode()) {
+        startJoystickDrag();
+        return;
+    }
     shootNearestEnemy();
 }
 
 bool Bot::pressStartButtons() {
-    // An open panel (the first start's controller choice) comes first: take the swipe control, or close it.
+    // An open panel (the first start's controller choice) comes first: take the bot's control, or close it.
+    const char* choice = settings_.controller == 1 ? "Joystick" : "Swipe";
     if (GameObject* panels = world_.find("Canvas/Panels")) {
-        for (const char* wanted : {"Swipe", "Close", "Exit", "Ok", "Back"}) {
+        for (const char* wanted : {choice, "Close", "Exit", "Ok", "Back"}) {
             std::vector<engine::Button*> buttons;
             panels->getComponentsInChildren<engine::Button>(buttons);
             for (engine::Button* b : buttons)
@@ -128,6 +144,9 @@ bool Bot::pressStartButtons() {
     }
     GameObject* play = world_.find("Canvas/MenuCanvas/PlayButton");
     if (!play || !clickable(*play)) return false;
+    // The choice a player makes on the controller panel or in the settings: stored, applied at Play.
+    if (settings_.controller == 0 || settings_.controller == 1)
+        engine::prefs().setInt(prefkeys::SettingController, settings_.controller);
     press(centreOf(*play));
     battleStarted_ = true;
     return true;
@@ -150,20 +169,15 @@ bool Bot::tapHits(Vec2 at) const {
     return world_.physics().raycast(ray.origin, ray.direction, kTapReach, kBattlefieldMask).has_value();
 }
 
-bool Bot::shootNearestEnemy() {
-    // A player feels the gun's rhythm: no tap while the cool-down still runs (it would be ignored).
-    if (BulletManager* gun = gunOf(); gun && gun->fireRate == BulletState::START) return false;
+GameObject* Bot::nearestVisibleEnemy(Vec3& aimPoint, bool needTapHit) const {
     engine::Camera* cam = engine::Camera::main();
     BattleManager* battle = BattleManager::Instance;
     GameObject* player = battle ? battle->Player.get() : nullptr;
-    if (!cam || !player) return false;
+    if (!cam || !player) return nullptr;
     const Vec3 home = player->transform().position();
     const float w = static_cast<float>(engine::screen::width());
     const float h = static_cast<float>(engine::screen::height());
-
-    // The enemy closest to the player that the gun can reach and the camera sees.
     GameObject* best = nullptr;
-    Vec2 bestAt{};
     float bestDistance = 1e9f;
     for (hud::HudMarker* marker : hud::HudMarker::shown()) {
         if (&marker->world() != &world_ || !marker->isActiveAndEnabled()) continue;
@@ -178,12 +192,25 @@ bool Bot::shootNearestEnemy() {
         Vec3 s = cam->worldToScreenPoint(aim);
         if (s.z <= 0 || s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
         const float d = distance(enemy.transform().position(), home);
-        if (d < bestDistance && tapHits({s.x, s.y})) {
+        if (d < bestDistance && (!needTapHit || tapHits({s.x, s.y}))) {
             best = &enemy;
-            bestAt = {s.x, s.y};
+            aimPoint = aim;
             bestDistance = d;
         }
     }
+    return best;
+}
+
+bool Bot::shootNearestEnemy() {
+    // A player feels the gun's rhythm: no tap while the cool-down still runs (it would be ignored).
+    if (BulletManager* gun = gunOf(); gun && gun->fireRate == BulletState::START) return false;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    // The enemy closest to the player that the gun can reach and the camera sees.
+    Vec3 aim;
+    GameObject* best = nearestVisibleEnemy(aim, true);
+    const Vec3 s = cam->worldToScreenPoint(aim);
+    const Vec2 bestAt{s.x, s.y};
     if (!best) return false;
     if (target_.get() != best) {
         target_ = best;
@@ -207,6 +234,7 @@ void Bot::afterFrame() {
     countWavesAndOffers();
     countKills();
     if (battleStarted_ && menu->TOBATTLE) summary_.survivalSeconds = battle->survivalSeconds();
+    if (battleStarted_ && menu->TOBATTLE) summary_.controller = menu->SwipeActive ? "swipe" : "joystick";
     if (battleStarted_ && menu->TOBATTLE && !battle->ALIVE) summary_.died = true;
 }
 

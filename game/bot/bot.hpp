@@ -21,13 +21,21 @@ class World;
 class ScriptedInputSource;
 }  // namespace engine
 
+namespace game {
+class BulletManager;
+}
+
 namespace game::bot {
 
 struct BotSettings {
     float maxTapsPerSecond = 7;   // presses per second of real time, at most
     float aimJitterPixels = 10;   // a thumb is not a laser: taps land this far off, at most
     float reactionSeconds = 0.35f;  // before a newly seen enemy is first aimed at
+    float dragPixelsPerSecond = 1400;  // joystick: how fast the thumb slides toward the aim
     uint64_t seed = 1;            // the bot's own choices; the game's generator is left alone
+    // The aiming controller the bot chooses before its battle, as a player would ("SettingController"
+    // 0 swipe, 1 joystick); -1 plays with whatever is stored.
+    int controller = -1;
 };
 
 struct BotSummary {
@@ -40,10 +48,12 @@ struct BotSummary {
     int offersSeen = 0;
     int offersAccepted = 0;
     bool died = false;
+    std::string controller = "swipe";  // the aiming mode of the battle: "swipe" or "joystick"
+    float fireHeldSeconds = 0;         // joystick: real seconds a finger held the automatic fire
 
     int kills() const;
     // {"survivalSeconds":..,"wavesStarted":..,"kills":{kind:n},"totalKills":..,"shots":..,"taps":..,
-    //  "offersSeen":..,"offersAccepted":..,"died":..,"realSeconds":..}
+    //  "offersSeen":..,"offersAccepted":..,"died":..,"realSeconds":..,"controller":..,"fireHeldSeconds":..}
     nlohmann::json toJson() const;
 };
 
@@ -61,6 +71,8 @@ public:
     const BotSummary& summary() const { return summary_; }
 
 private:
+    // The gun of the battle (null outside one).
+    static BulletManager* gunOf();
     bool inBattle() const;
     bool tapReady() const;
     void press(engine::Vec2 at);
@@ -70,6 +82,11 @@ private:
     bool tapHits(engine::Vec2 at) const;
     void countKills();
     void countWavesAndOffers();
+    // Joystick aiming (bot_joystick.cpp): a finger down starts the fire and its drag steers the gun.
+    bool joystickMode() const;
+    bool startJoystickDrag();
+    bool steerJoystick(float realDeltaSeconds);
+    engine::GameObject* nearestVisibleEnemy(engine::Vec3& aimPoint, bool needTapHit) const;
 
     engine::World& world_;
     engine::ScriptedInputSource& input_;
@@ -80,6 +97,11 @@ private:
     double lastPress_ = -1e9;     // real seconds
     bool holding_ = false;
     bool battleStarted_ = false;
+    bool dragging_ = false;       // joystick: the finger is down and steering
+    engine::Vec2 dragStart_;      // where the drag went down
+    engine::Vec2 finger_;         // where the finger is now
+    float dragStartYaw_ = 0;      // the joystick's accumulated yaw and pitch when it went down
+    float dragStartPitch_ = 0;
     engine::Handle<engine::GameObject> target_;
     double targetSince_ = 0;
     std::unordered_set<uint64_t> counted_;  // skeleton objects already counted as killed

@@ -246,6 +246,10 @@ void BulletManager::reflect(engine::Reflector& r) {
     r.field("currentBulletData", loaded);
     r.ref("spawnPosition", spawnPosition);
     r.ref("target", target);
+    engine::Vec3 hitPoint = hit.point;  // where the last tap's ray met the battlefield (origin after a miss)
+    r.field("hitPoint", hitPoint);
+    bool automaticFire = automaticFireHeld();
+    r.field("automaticFire", automaticFire);
 }
 
 }  // namespace game

@@ -45,7 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BadOrientation", "orientation Sideways\n", 2, "unknown orientation 'Sideways'", ""},
         ScriptCase{"UnclosedQuote", "expect prefs.X == \"open\n", 2, "unclosed double quote", ""},
         ScriptCase{"QuitEndsEarly", "quit\njump\n", 0, "", ""},
-        ScriptCase{"QuotedPathWithASpace", "get \"Main Camera\":Camera.nearClipPlane\n", 0, "", ""}),
+        ScriptCase{"QuotedPathWithASpace", "get \"Main Camera\":Camera.nearClipPlane\n", 0, "", ""},
+        // After the intro, the battlefield: an object's own field, and one component of a vector.
+        ScriptCase{"ObjectFieldAndVectorComponent",
+                   "wait 3.1\nexpect CameraHolder:eulerAngles.y == 180\nexpect CameraHolder:position == [0, 5.72, -13.67]\n"
+                   "expect BattleManager.startCameraRotation.x == 359\n",
+                   0, "", ""},
+        ScriptCase{"VectorComponentOutOfRange", "wait 3.1\nget BattleManager.startCameraRotation.w\n", 2,
+                   "no public field 'startCameraRotation.w'", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runner, BadFlagsExitWithTwoAndNameTheFlag) {
@@ -69,7 +76,7 @@ TEST(Runner, HelpListsTheFlags) {
     auto r = runGameArgs({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--dt", "--prefs", "--script", "--screen", "--orientation",
-                             "--system-language"})
+                             "--system-language", "--bot-controller", "Space", "Right-button drag", "Wheel"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
