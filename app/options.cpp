@@ -39,6 +39,7 @@ const char* usageText() {
            "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
            "  --bot                    a headless player plays a battle and prints a JSON summary\n"
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
+           "  --bot-no-skills          the bot leaves the skill and pot buttons alone (to compare runs)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
            "  --help                   this text\n"
@@ -71,6 +72,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-no-skills") {
+            o.botSkills = false;
         } else if (a == "--seed") {
             if (!value(v) || !parseU64(v, o.seed)) return fail("--seed needs a whole number >= 0, e.g. --seed 7");
         } else if (a == "--dt") {

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/math/vec.hpp"
 #include "game/enemies/spawn_state.hpp"
+#include "game/skills/skill_names.hpp"
 #include "game/weapons/bullet_names.hpp"
 #include "game/weapons/bullet_state.hpp"
 
@@ -28,6 +29,7 @@ struct BotSettings {
     float aimJitterPixels = 10;   // a thumb is not a laser: taps land this far off, at most
     float reactionSeconds = 0.35f;  // before a newly seen enemy is first aimed at
     uint64_t seed = 1;            // the bot's own choices; the game's generator is left alone
+    bool useSkills = true;        // presses offered skills and drinks pots; off to measure what they bring
 };
 
 struct BotSummary {
@@ -39,11 +41,13 @@ struct BotSummary {
     int taps = 0;                // presses the bot made
     int offersSeen = 0;
     int offersAccepted = 0;
+    std::map<std::string, int> skillsUsed;  // offered skills started from the skill button, by skill
+    int potsDrunk = 0;
     bool died = false;
 
     int kills() const;
     // {"survivalSeconds":..,"wavesStarted":..,"kills":{kind:n},"totalKills":..,"shots":..,"taps":..,
-    //  "offersSeen":..,"offersAccepted":..,"died":..,"realSeconds":..}
+    //  "offersSeen":..,"offersAccepted":..,"skillsUsed":{skill:n},"potsDrunk":..,"died":..,"realSeconds":..}
     nlohmann::json toJson() const;
 };
 
@@ -66,10 +70,13 @@ private:
     void press(engine::Vec2 at);
     bool pressStartButtons();
     bool pressBulletButton();
+    bool pressSkillButton();
+    bool pressPotButton();
     bool shootNearestEnemy();
     bool tapHits(engine::Vec2 at) const;
     void countKills();
     void countWavesAndOffers();
+    void countSkillsAndPots();
 
     engine::World& world_;
     engine::ScriptedInputSource& input_;
@@ -86,6 +93,8 @@ private:
     SpawnState lastSpawnState_ = SpawnState::COUNTING;
     BulletNames lastOffer_ = BulletNames::None;
     BulletEffect lastEffect_ = BulletEffect::DEACTIVE;
+    SkillNames lastSkillOffer_ = SkillNames::None;
+    int lastPots_ = -1;  // the stored pot count seen last; -1 before the first look
 };
 
 // Runs a bot for up to `seconds` of real time in frames of `frameSeconds`, stopping early when the
