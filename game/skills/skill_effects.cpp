@@ -63,30 +63,36 @@ engine::Routine SkillManager::SlowTimeSkill(SkillCreate _data) {
     engine::Time::setTimeScale(1);
 }
 
+std::vector<engine::GameObject*> SkillManager::stormTargets() const {
+    std::vector<engine::GameObject*> out;
+    BattleManager* battle = BattleManager::Instance;
+    engine::GameObject* parent = battle ? battle->SpawnParent.get() : nullptr;
+    if (!parent) return out;
+    for (engine::Transform* point : parent->transform().children())
+        for (engine::Transform* enemy : point->children()) {
+            // A wizard lives in a container; its hit handler is on the container's first child.
+            engine::GameObject* target = &enemy->gameObject();
+            if (combat::nameContains(*target, "Wizard")) {
+                engine::Transform* first = enemy->child(0);
+                target = first ? &first->gameObject() : nullptr;
+            }
+            if (target && target->getComponent<SkeletonManager>()) out.push_back(target);
+        }
+    return out;
+}
+
 engine::Routine SkillManager::StormSkill(SkillCreate _data) {
     skillState = SkillState::SPAWNING;
     if (BattleHooks& hooks = battleHooks(); hooks.startStormSound) hooks.startStormSound(*this);
-    BattleManager* battle = BattleManager::Instance;
-    engine::GameObject* parent = battle ? battle->SpawnParent.get() : nullptr;
-    if (parent) {
-        // The field as it is at the press; deaths only schedule removals, which come after the walk.
-        std::vector<engine::Handle<engine::GameObject>> enemies;
-        for (engine::Transform* point : parent->transform().children())
-            for (engine::Transform* enemy : point->children()) enemies.emplace_back(&enemy->gameObject());
-        for (const auto& handle : enemies) {
-            engine::GameObject* enemy = handle.get();
-            if (!enemy) continue;
-            // A wizard lives in a container; its hit handler is on the container's first child.
-            engine::GameObject* target = enemy;
-            if (combat::nameContains(*enemy, "Wizard")) {
-                engine::Transform* first = enemy->transform().child(0);
-                target = first ? &first->gameObject() : nullptr;
-            }
-            auto* skeleton = target ? target->getComponent<SkeletonManager>() : nullptr;
-            if (!skeleton || skeleton->isDead) continue;
-            startRoutine(StormEffect(engine::Handle<engine::GameObject>(target), _data));
-            skeleton->DamageSkeleton(_data.damage);
-        }
+    // The field as it is at the press; deaths only schedule removals, which come after the walk.
+    std::vector<engine::Handle<engine::GameObject>> targets;
+    for (engine::GameObject* t : stormTargets()) targets.emplace_back(t);
+    for (const auto& handle : targets) {
+        engine::GameObject* target = handle.get();
+        auto* skeleton = target ? target->getComponent<SkeletonManager>() : nullptr;
+        if (!skeleton || skeleton->isDead) continue;
+        startRoutine(StormEffect(handle, _data));
+        skeleton->DamageSkeleton(_data.damage);
     }
     skillState = SkillState::END;
     co_return;

@@ -102,7 +102,7 @@ void SkillManager::NextSetRandomSkill() {
     // The platform's integer range yields its lower end when it is empty, so a table of one entry
     // draws 1; the guard's forced step bounds the loop at SkillRandomMaxControl + 1 draws.
     for (;;) {
-        randomSkillIndex = engine::random().range(1, length);
+        randomSkillIndex = skillDraw ? skillDraw(1, length) : engine::random().range(1, length);
         if (!CheckNextSkillIsSame()) break;
         ++tempSkillIndexCount;
     }

@@ -2,6 +2,7 @@
 // manager's object.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     // Raised when an effect routine starts, with the entry it runs on (the weather and the tint
     // follow it). Looks only: nothing of the rules listens.
     engine::Event<const SkillCreate&> SkillStarted;
+    // Where the skill draw takes its integers in [min, max); empty: the game's random numbers.
+    std::function<int(int min, int max)> skillDraw;
 
     // Battle start: a fresh offer cycle, a prepared next skill, an empty button.
     void SetSkillDefault();
@@ -68,6 +71,8 @@ public:
     int rejectedDraws() const { return tempSkillIndexCount; }
     int healthCeiling() const { return startHealth; }
     const std::optional<SkillCreate>& lastSkillData() const { return currentSkillData; }
+    // The objects a storm would strike now, in its walk order: living or not, with a hit handler.
+    std::vector<engine::GameObject*> stormTargets() const;
 
     void start() override;
     void update() override;

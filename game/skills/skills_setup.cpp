@@ -13,10 +13,12 @@
 #include "game/art/skill_weather.hpp"
 #include "game/core/battle_hooks.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/enemies/skeleton_manager.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/ui_builders.hpp"
 #include "game/skills/skill_manager.hpp"
 #include "game/skills/skill_templates.hpp"
+#include "packages/ai/ai_agent.hpp"
 
 namespace game::skills {
 
@@ -119,6 +121,20 @@ void exposeOperations() {
     plain<SkillManager>("NextSetRandomSkill", &SkillManager::NextSetRandomSkill);
     plain<SkillManager>("HealthPot", &SkillManager::HealthPot);
     plain<SkillManager>("CheckHealthPot", &SkillManager::CheckHealthPot);
+    // What a storm would strike now: [{"id", "name", "health", "dead"}], for scripts that check its damage.
+    engine::console::expose<SkillManager>("StormTargets", [](SkillManager& s, const engine::console::Args& a) {
+        engine::console::expectArgCount(a, 0);
+        nlohmann::json list = nlohmann::json::array();
+        for (engine::GameObject* t : s.stormTargets()) {
+            auto* skeleton = t->getComponent<SkeletonManager>();
+            ai::AIAgent* agent = skeleton->agent();
+            list.push_back({{"id", t->handleId().packed()},
+                            {"name", t->name},
+                            {"health", agent ? agent->CurrentHealth : 0},
+                            {"dead", skeleton->isDead}});
+        }
+        return list;
+    });
 }
 
 }  // namespace
