@@ -43,6 +43,7 @@ float step(float value, float target, float amount) {
 
 void SlowTimeTint::start() {
     if (auto* img = gameObject().getComponent<engine::Image>()) img->color = {color.r, color.g, color.b, 0};
+    if (engine::Image* e = edge.get()) e->color = {edgeColor.r, edgeColor.g, edgeColor.b, 0};
 }
 
 void SlowTimeTint::update() {
@@ -52,6 +53,10 @@ void SlowTimeTint::update() {
     if (auto* img = gameObject().getComponent<engine::Image>()) {
         img->color = {color.r, color.g, color.b, color.a * strength_};
         img->setEnabled(strength_ > 0);
+    }
+    if (engine::Image* e = edge.get()) {
+        e->color = {edgeColor.r, edgeColor.g, edgeColor.b, edgeColor.a * strength_};
+        e->setEnabled(strength_ > 0);
     }
 }
 

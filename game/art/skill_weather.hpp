@@ -23,7 +23,9 @@ namespace game::art {
 class SlowTimeTint : public engine::Component {
     BS_COMPONENT(SlowTimeTint)
 public:
-    engine::Color color{0.32f, 0.58f, 1.0f, 0.24f};  // alpha is the full strength
+    engine::Color color{0.32f, 0.58f, 1.0f, 0.16f};      // the wash over the whole view; alpha at full strength
+    engine::Handle<engine::Image> edge;                  // the vignette frame over the wash
+    engine::Color edgeColor{0.18f, 0.42f, 0.95f, 0.75f};
     float fadeSeconds = 0.35f;                       // real seconds from clear to full
 
     float strength() const { return strength_; }  // 0 clear .. 1 full

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/art/skill_weather.hpp"
+#include "game/art/sprite_names.hpp"
 #include "game/core/battle_hooks.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/enemies/skeleton_manager.hpp"
@@ -81,7 +82,12 @@ void addLooks(BattleSceneRefs& refs, SkillManager& manager) {
     auto* tint = tintObject.addComponent<engine::Image>();
     tint->raycastTarget = false;
     tint->setEnabled(false);
-    tintObject.addComponent<art::SlowTimeTint>();
+    engine::GameObject& edgeObject = ui::stretched(tintObject.transform(), "Vignette");
+    auto* edge = edgeObject.addComponent<engine::Image>();
+    edge->sprite = art::sprite::kVignette;
+    edge->raycastTarget = false;
+    edge->setEnabled(false);
+    tintObject.addComponent<art::SlowTimeTint>()->edge = edge;
 
     engine::GameObject& flashObject = underlay(refs, "LightningFlash");
     auto* flash = flashObject.addComponent<engine::Image>();
