@@ -3,6 +3,7 @@
 // run to the next in the same preference file, and the bot using both.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -165,6 +166,25 @@ TEST(SkillsScenario, PotsAccrueInOneRunAndHealInTheNext) {
                               "expect " + pot + "/Text:Text.text == \"0\"\n",
                           {"--seed", "3", "--prefs", prefs});
     EXPECT_EQ(second.exitCode, 0) << second.err;
+}
+
+TEST(SkillsScenario, BrokenSkillTableStopsTheStartWithItsMessage) {
+    testing_support::TempFolder assets;
+    namespace fs = std::filesystem;
+    const fs::path shipped(BONESIEGE_ASSET_DIR);
+    fs::copy(shipped / "combat", fs::path(assets.path()) / "combat", fs::copy_options::recursive);
+    fs::create_directories(fs::path(assets.path()) / "skills");
+    std::ifstream in(shipped / "skills" / "skills.json");
+    json table = json::parse(in);
+    for (json& e : table["skills"])
+        if (e["skill"] == "SlowTime") e["rate"] = -1;
+    std::ofstream(fs::path(assets.path()) / "skills" / "skills.json") << table.dump(2);
+    setenv("BONESIEGE_ASSETS", assets.path().c_str(), 1);
+    auto r = runGame("frames 1\n");
+    unsetenv("BONESIEGE_ASSETS");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("skills.json: skills[1] (Slow Time): field 'rate': must be greater than 0"), std::string::npos)
+        << r.err;
 }
 
 TEST(SkillsScenario, BotUsesOfferedSkillsAndDrinksPots) {
