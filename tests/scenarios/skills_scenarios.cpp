@@ -28,6 +28,12 @@ const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 const std::string kThickSkin = "call PlayerHealth.DamagePlayer -5000\n";
 const std::string kButton = "Canvas/BattleCanvas/SkillButton";
 
+// Waits for the first offer, checks it is `skill`, lists the storm's targets and presses the button.
+std::string pressFirstOffer(const std::string& skill) {
+    return kToBattle + kThickSkin + "wait 60.5\nexpect SkillManager.currentSkillName == \"" + skill +
+           "\"\ncall SkillManager.StormTargets\nclick " + kButton + "\n";
+}
+
 json shippedSkill(const std::string& name) {
     std::ifstream in(std::filesystem::path(BONESIEGE_ASSET_DIR) / "skills" / "skills.json");
     const json doc = json::parse(in);
@@ -86,11 +92,7 @@ TEST(SkillsScenario, FirstSkillComesAfterAMinuteAndSlowTimeSlowsTheGameForItsRea
 
 TEST(SkillsScenario, StormDamagesEveryLivingSkeletonAtThePress) {
     const int damage = shippedSkill("Storm")["damage"].get<int>();
-    auto run = runGame(kToBattle + kThickSkin +
-                           "wait 60.5\n"
-                           "expect SkillManager.currentSkillName == \"Storm\"\n"
-                           "call SkillManager.StormTargets\n"
-                           "click " + kButton + "\n"
+    auto run = runGame(pressFirstOffer("Storm") +
                            "call SkillManager.StormTargets\n"
                            "expect SkillManager.skillState == \"END\"\n"
                            "expect StormWeather.secondsLeft > 1\n",
@@ -115,11 +117,7 @@ TEST(SkillsScenario, StormDamagesEveryLivingSkeletonAtThePress) {
 
 TEST(SkillsScenario, MeteorShowerFallsAndItsBlastsDamageSkeletons) {
     const float shower = shippedSkill("Meteor")["effectDuration"].get<float>();
-    auto run = runGame(kToBattle + kThickSkin +
-                           "wait 60.5\n"
-                           "expect SkillManager.currentSkillName == \"Meteor\"\n"
-                           "call SkillManager.StormTargets\n"
-                           "click " + kButton + "\n"
+    auto run = runGame(pressFirstOffer("Meteor") +
                            "expect SkillManager.skillState == \"SPAWNING\"\n"
                            "get Meteor(Clone)\n"
                            "wait 3\n"
