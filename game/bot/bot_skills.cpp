@@ -19,6 +19,7 @@ constexpr float kCloseMetres = 16;   // one skeleton this near is worth a skill
 constexpr float kNearMetres = 40;    // ... or a group of kGroup this near
 constexpr int kGroup = 3;
 constexpr float kLowHealthShare = 0.4f;  // of the start health: drink at or below
+constexpr float kUseBeforeLostSeconds = 10;  // an offer this close to being replaced is used on anyone
 
 SkillManager* skillsOf() {
     BattleManager* b = BattleManager::Instance;
@@ -34,8 +35,8 @@ bool pressable(engine::Button* b, engine::Vec2& centre) {
     return true;
 }
 
-// Whether skeletons press on the player: one close, or a group near.
-bool skeletonsNear() {
+// Whether skeletons press on the player: one close, or a group near; with `anyone`, any living one.
+bool skeletonsNear(bool anyone) {
     BattleManager* battle = BattleManager::Instance;
     engine::GameObject* parent = battle ? battle->SpawnParent.get() : nullptr;
     engine::GameObject* player = battle ? battle->Player.get() : nullptr;
@@ -52,7 +53,7 @@ bool skeletonsNear() {
             }
             if (!skeleton || skeleton->isDead) continue;
             const float d = engine::distance(body->position(), home);
-            if (d <= kCloseMetres) return true;
+            if (anyone || d <= kCloseMetres) return true;
             if (d <= kNearMetres && ++near >= kGroup) return true;
         }
     return false;
@@ -64,7 +65,9 @@ bool Bot::pressSkillButton() {
     SkillManager* skills = skillsOf();
     if (!skills || skills->currentSkillName == SkillNames::None || skills->skillState != SkillState::END) return false;
     engine::Vec2 at;
-    if (!pressable(BattleManager::Instance->SkillButton.get(), at) || !skeletonsNear()) return false;
+    // A player keeps an offer for a crowd, but does not let it go to waste at the next offer.
+    const bool lastChance = skills->_setSkillInSecond < kUseBeforeLostSeconds;
+    if (!pressable(BattleManager::Instance->SkillButton.get(), at) || !skeletonsNear(lastChance)) return false;
     press(at);
     return true;
 }
