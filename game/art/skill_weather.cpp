@@ -95,8 +95,12 @@ void StormWeather::begin(float seconds) {
 void StormWeather::captureBase() {
     engine::GameObject* o = lightObject.get();
     if (!o) return;
-    if (auto* env = o->getComponent<engine::SceneLighting>())
-        base_ = {env->ambientSky, env->ambientGround, env->fogColor, env->skyTop, base_.sun, base_.sunIntensity};
+    if (auto* env = o->getComponent<engine::SceneLighting>()) {
+        base_.ambientSky = env->ambientSky;
+        base_.ambientGround = env->ambientGround;
+        base_.fogColor = env->fogColor;
+        base_.skyTop = env->skyTop;
+    }
     if (auto* sun = o->getComponent<engine::Light>()) {
         base_.sun = sun->color;
         base_.sunIntensity = sun->intensity;
