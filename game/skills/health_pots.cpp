@@ -8,7 +8,6 @@
 #include "engine/app/services.hpp"
 #include "engine/app/text_numbers.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/core/battle_values.hpp"
@@ -52,11 +51,6 @@ std::optional<int> readStored(bool* damaged) {
     engine::log::warn("\"" + std::string(prefkeys::HealtPotCount) + "\" holds '" + text +
                       "', not a whole number of pots: counted as 0, the next grant or drink stores a number");
     return 0;
-}
-
-float battleDelta() {
-    const float rate = BattleManager::Instance ? BattleManager::Instance->slowTimeRateSkill : 1.0f;
-    return engine::Time::deltaTime() * rate;
 }
 
 }  // namespace

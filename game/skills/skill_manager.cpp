@@ -26,18 +26,18 @@ constexpr float kPotSeconds = 120;
 float skillSeconds() { return BattleValues::Instance ? BattleValues::Instance->setSkillInSecond : kSkillSeconds; }
 float potSeconds() { return BattleValues::Instance ? BattleValues::Instance->setHealthPotSecond : kPotSeconds; }
 
-// The frame's delta time at the player's pace: slow time divides the time scale by the factor it
-// writes to the battle manager, so multiplying by it keeps real-time pace.
-float battleDelta() {
-    const float rate = BattleManager::Instance ? BattleManager::Instance->slowTimeRateSkill : 1.0f;
-    return engine::Time::deltaTime() * rate;
-}
-
 engine::Button* skillButton() {
     return BattleManager::Instance ? BattleManager::Instance->SkillButton.get() : nullptr;
 }
 
 }  // namespace
+
+// Slow time divides the time scale by the factor it writes to the battle manager, so multiplying by
+// it keeps real-time pace.
+float SkillManager::battleDelta() {
+    const float rate = BattleManager::Instance ? BattleManager::Instance->slowTimeRateSkill : 1.0f;
+    return engine::Time::deltaTime() * rate;
+}
 
 engine::Image* SkillManager::skillImage() const {
     engine::Button* b = skillButton();

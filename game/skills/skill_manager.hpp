@@ -85,6 +85,8 @@ private:
     void AddHealthPot();
     void storePotCount(int count);
     void punchSkillButton();
+    // The frame's delta time at the player's pace, battle seconds.
+    static float battleDelta();
     engine::Image* skillImage() const;
     engine::Image* nextSkillImage() const;
 
