@@ -65,6 +65,31 @@ void SlowTimeTint::reflect(engine::Reflector& r) {
     r.field("strength", s);
 }
 
+void HealGlow::start() { show(); }
+
+void HealGlow::glow() {
+    strength_ = 1;
+    show();
+}
+
+void HealGlow::update() {
+    if (strength_ <= 0) return;
+    strength_ = std::max(0.0f, strength_ - (seconds > 0 ? engine::Time::unscaledDeltaTime() / seconds : 1.0f));
+    show();
+}
+
+void HealGlow::show() {
+    if (auto* img = gameObject().getComponent<engine::Image>()) {
+        img->color = {color.r, color.g, color.b, color.a * strength_};
+        img->setEnabled(strength_ > 0);
+    }
+}
+
+void HealGlow::reflect(engine::Reflector& r) {
+    float s = strength_;
+    r.field("strength", s);
+}
+
 float StormWeather::next01() {
     rng_ = rng_ * 1664525u + 1013904223u;
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);

@@ -37,6 +37,24 @@ private:
     float strength_ = 0;
 };
 
+// On an image over the health bar: a green glow that fades after each pot drunk, at real-time pace.
+class HealGlow : public engine::Component {
+    BS_COMPONENT(HealGlow)
+public:
+    engine::Color color{0.55f, 1.0f, 0.55f, 0.75f};  // alpha at the start of the glow
+    float seconds = 0.7f;                           // real seconds to fade out
+
+    void glow();
+    float strength() const { return strength_; }
+    void start() override;
+    void update() override;
+    void reflect(engine::Reflector& r) override;
+
+private:
+    void show();
+    float strength_ = 0;
+};
+
 // The storm's weather. begin(seconds) darkens the sky and the sun, lets rain fall over the view and
 // flashes lightning for that many game seconds, then everything eases back to the normal light.
 class StormWeather : public engine::Component {

@@ -90,6 +90,7 @@ void SkillManager::HealthPot() {
     const int n = readStored(nullptr).value_or(0);
     storePotCount(n - rules.add > 0 ? n - rules.add : 0);
     CheckHealthPot();
+    HealthPotUsed.invoke();
 }
 
 void SkillManager::CheckHealthPot() {

@@ -39,6 +39,8 @@ public:
     // Raised when an effect routine starts, with the entry it runs on (the weather and the tint
     // follow it). Looks only: nothing of the rules listens.
     engine::Event<const SkillCreate&> SkillStarted;
+    // Raised after a pot is drunk (the health bar glows).
+    engine::Event<> HealthPotUsed;
     // Where the skill draw takes its integers in [min, max); empty: the game's random numbers.
     std::function<int(int min, int max)> skillDraw;
 

@@ -95,6 +95,16 @@ void addLooks(BattleSceneRefs& refs, SkillManager& manager) {
     flash->setEnabled(false);
     engine::GameObject& rain = underlay(refs, "Rain");
 
+    // A plain wash inside the bar's rim: the bar's own sprites are red and would dull the green.
+    engine::GameObject& glowObject = ui::stretched(refs.healthBar->transform(), "HealGlow");
+    if (auto* rt = glowObject.getComponent<engine::RectTransform>()) rt->sizeDelta = {-16, -16};
+    auto* glowImage = glowObject.addComponent<engine::Image>();
+    glowImage->raycastTarget = false;
+    engine::Handle<art::HealGlow> glow = glowObject.addComponent<art::HealGlow>();
+    manager.HealthPotUsed.addListener([glow] {
+        if (glow) glow->glow();
+    });
+
     auto* weather = refs.battleManagerObject->addComponent<art::StormWeather>();
     weather->lightObject = refs.world->find("Directional Light");
     weather->rainLayer = &rain;

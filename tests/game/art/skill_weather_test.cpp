@@ -92,4 +92,19 @@ TEST_F(SkillLooksTest, SlowTimeTintFollowsTheSlowTimeAtRealTimePace) {
     EXPECT_FALSE(image->enabled());
 }
 
+TEST_F(SkillLooksTest, HealGlowShowsAtADrinkAndFadesInItsRealSeconds) {
+    auto* glowObj = world.createObject("Glow");
+    glowObj->addComponent<engine::RectTransform>();
+    auto* image = glowObj->addComponent<engine::Image>();
+    auto* glow = glowObj->addComponent<game::art::HealGlow>();
+    frames(1);
+    EXPECT_FALSE(image->enabled());
+    glow->glow();
+    EXPECT_TRUE(image->enabled());
+    EXPECT_FLOAT_EQ(image->color.a, glow->color.a);
+    engine::Time::setTimeScale(0.25f);  // a drink during slow time fades as fast
+    frames(static_cast<int>(glow->seconds * 60) + 1);
+    EXPECT_FALSE(image->enabled());
+}
+
 }  // namespace

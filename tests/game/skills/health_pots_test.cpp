@@ -107,6 +107,17 @@ TEST_P(PotHeals, ByTheHealAmountCappedAtTheStartHealth) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PotHeals, ::testing::Values(HealCase{80, 100}, HealCase{30, 80}, HealCase{50, 100}));
 
+TEST_F(HealthPotTest, EachDrinkIsAnnouncedOnce) {
+    int drinks = 0;
+    skills->HealthPotUsed.addListener([&drinks] { ++drinks; });
+    store("2");
+    skills->CheckHealthPot();
+    potButton->press();
+    potButton->press();
+    potButton->press();  // greyed by now
+    EXPECT_EQ(drinks, 2);
+}
+
 TEST_F(HealthPotTest, AGreyedButtonIgnoresPresses) {
     health->CurrentHealth = 20;
     potButton->press();
