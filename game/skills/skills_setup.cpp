@@ -1,7 +1,6 @@
 // Loading the skill table and wiring the skills into the battle scene.
 #include "game/skills/skills_setup.hpp"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/art/skill_weather.hpp"
+#include "game/combat/combat_setup.hpp"
 #include "game/art/sprite_names.hpp"
 #include "game/core/battle_hooks.hpp"
 #include "game/core/battle_manager.hpp"
@@ -155,10 +155,8 @@ void exposeOperations() {
 
 }  // namespace
 
-std::filesystem::path dataDirectory() {
-    if (const char* dir = std::getenv("BONESIEGE_ASSETS"); dir && *dir) return std::filesystem::path(dir) / "skills";
-    return std::filesystem::path(BONESIEGE_ASSET_DIR) / "skills";
-}
+// Beside the combat tables, wherever the game finds those.
+std::filesystem::path dataDirectory() { return combat::dataDirectory().parent_path() / "skills"; }
 
 std::vector<SkillEntrySpec> loadSkillData(const std::filesystem::path& dir) {
     const SkillTemplates& t = skillTemplates();

@@ -15,7 +15,7 @@ struct BattleSceneRefs;
 
 namespace game::skills {
 
-// The folder of the skill table: $BONESIEGE_ASSETS/skills when that is set, else the build's asset folder.
+// The folder of the skill table: "skills" beside the folder of the combat tables.
 std::filesystem::path dataDirectory();
 
 // Loads skills.json from `dir`, checked against the skill templates. Throws tables::DataError naming
