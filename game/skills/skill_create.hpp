@@ -10,6 +10,9 @@
 
 namespace game {
 
+// A storm's first strike on an enemy comes within this many of its strike pauses (effectDuration).
+inline constexpr float kStormFirstStrikeSpread = 50;
+
 struct SkillCreate {
     std::string skillNameUI;                       // a label for the entry; nothing reads it
     SkillNames skillName = SkillNames::None;       // every lookup matches on this, never on position

@@ -19,8 +19,6 @@ namespace {
 // The sideways part of a meteor's push, as a share of its downward part: always toward -X.
 constexpr float kDriftMin = -0.1f;
 constexpr float kDriftMax = -0.03f;
-// Upper bound of a storm's first strike delay, in units of its strike pause.
-constexpr float kFirstStrikeSpread = 50;
 // The rotation each strike is placed with; the strike template stands its bolt upright inside it.
 constexpr engine::Vec3 kStrikeEuler{-90, 0, 0};
 }  // namespace
@@ -99,7 +97,7 @@ engine::Routine SkillManager::StormSkill(SkillCreate _data) {
 }
 
 engine::Routine SkillManager::StormEffect(engine::Handle<engine::GameObject> _transform, SkillCreate _data) {
-    co_await engine::WaitForSeconds{engine::random().range(0.0f, kFirstStrikeSpread * _data.effectDuration)};
+    co_await engine::WaitForSeconds{engine::random().range(0.0f, kStormFirstStrikeSpread * _data.effectDuration)};
     // A fractional count rounds up: j runs while it is below rate.
     for (int j = 0; static_cast<float>(j) < _data.rate; ++j) {
         engine::GameObject* target = _transform.get();

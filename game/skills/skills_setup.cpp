@@ -25,9 +25,8 @@ namespace game::skills {
 
 namespace {
 
-// Storm weather lasts past the last possible strike: the first comes within 50 pauses, then one
-// pause per strike; then it clears.
-constexpr float kFirstStrikeSpread = 50;
+// Storm weather lasts past the last possible strike (the first comes within kStormFirstStrikeSpread
+// pauses, then one pause per strike), then clears.
 constexpr float kWeatherTail = 1;  // game seconds
 
 std::vector<SkillCreate> skillTable(const std::vector<SkillEntrySpec>& specs, engine::GameObject* dropParent) {
@@ -112,7 +111,7 @@ void addLooks(BattleSceneRefs& refs, SkillManager& manager) {
     engine::Handle<art::StormWeather> weatherHandle = weather;
     manager.SkillStarted.addListener([weatherHandle](const SkillCreate& data) {
         if (data.skillName != SkillNames::Storm || !weatherHandle) return;
-        weatherHandle->begin(data.effectDuration * (kFirstStrikeSpread + data.rate) + kWeatherTail);
+        weatherHandle->begin(data.effectDuration * (kStormFirstStrikeSpread + data.rate) + kWeatherTail);
     });
 }
 
