@@ -94,6 +94,7 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         game::bot::BotSettings settings;
         settings.seed = o.seed;
         settings.controller = o.botController;
+        settings.useSkills = o.botSkills;
         game::bot::Bot bot(world, input, settings);
         // Without a limit the bot plays until the player dies; an hour of battle is the backstop.
         const float seconds = o.seconds > 0 ? o.seconds : 3600.0f;

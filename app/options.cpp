@@ -43,6 +43,7 @@ const char* usageText() {
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
            "  --bot-controller NAME    swipe or joystick: the aiming controller the bot chooses before\n"
            "                           its battle (default: the stored one)\n"
+           "  --bot-no-skills          the bot leaves the skill and pot buttons alone (to compare runs)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
            "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
@@ -91,6 +92,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.version = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--bot-no-skills") {
+            o.botSkills = false;
         } else if (a == "--seed") {
             if (!value(v) || !parseU64(v, o.seed)) return fail("--seed needs a whole number >= 0, e.g. --seed 7");
         } else if (a == "--dt") {

@@ -24,6 +24,7 @@ struct Options {
     std::optional<engine::DeviceOrientation> orientation;
     std::string systemLanguage;  // empty: from the locale
     bool bot = false;
+    bool botSkills = true;  // bot: uses offered skills and pots
     float seconds = 0;  // bot: real seconds to play, 0 = until the player dies
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;

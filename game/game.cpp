@@ -11,6 +11,7 @@
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/intro_scene.hpp"
 #include "game/services/online_services.hpp"
+#include "game/skills/skills_setup.hpp"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void registerGame(engine::World& world) {
     combat::registerCombat(world);
     services::registerOnlineServices();
     controls::registerControls();
+    skills::registerSkills();
 }
 
 }  // namespace game

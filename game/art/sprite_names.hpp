@@ -16,6 +16,8 @@ inline constexpr const char* kSkillStorm = "skill_storm";
 inline constexpr const char* kSkillMeteor = "skill_meteor";
 // The next-skill image's radial fill: a soft disc the fill cuts into a growing wedge.
 inline constexpr const char* kSkillCharge = "skill_charge";
+// A soft frame, clear in the middle: the slow time closes it in on the view.
+inline constexpr const char* kVignette = "vignette";
 // Health pots.
 inline constexpr const char* kPot = "pot";
 inline constexpr const char* kPotEmpty = "pot_empty";

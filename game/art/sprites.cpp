@@ -52,6 +52,7 @@ std::vector<Vec2> rotated(std::vector<Vec2> pts, Vec2 c, float degrees) {
 void paintSprites(engine::SpriteAtlas& atlas) {
     paint::paintIcons(atlas);
     paint::paintInterface(atlas);
+    paint::paintSkillLooks(atlas);
 }
 
 void registerSprites(engine::SpriteAtlas& atlas) {

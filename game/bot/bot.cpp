@@ -69,6 +69,8 @@ nlohmann::json BotSummary::toJson() const {
     j["taps"] = taps;
     j["offersSeen"] = offersSeen;
     j["offersAccepted"] = offersAccepted;
+    j["skillsUsed"] = skillsUsed;
+    j["potsDrunk"] = potsDrunk;
     j["died"] = died;
     j["realSeconds"] = std::round(static_cast<double>(realSeconds) * 1000) / 1000;
     j["controller"] = controller;
@@ -121,6 +123,7 @@ void Bot::beforeFrame(float realDeltaSeconds) {
     }
     if (!inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
     if (pressBulletButton()) return;
+    if (settings_.useSkills && (pressPotButton() || pressSkillButton())) return;
     if (joystickMode()) {
         startJoystickDrag();
         return;
@@ -232,6 +235,7 @@ void Bot::afterFrame() {
         if (gun->fireRate == BulletState::START && gun->nextFireSeconds() == gun->fireRateValue && menu->TOBATTLE)
             ++summary_.shots;  // the cool-down was loaded this very frame: a tap shot went out
     countWavesAndOffers();
+    countSkillsAndPots();
     countKills();
     if (battleStarted_ && menu->TOBATTLE) summary_.survivalSeconds = battle->survivalSeconds();
     if (battleStarted_ && menu->TOBATTLE) summary_.controller = menu->SwipeActive ? "swipe" : "joystick";

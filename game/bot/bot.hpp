@@ -13,6 +13,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/math/vec.hpp"
 #include "game/enemies/spawn_state.hpp"
+#include "game/skills/skill_names.hpp"
 #include "game/weapons/bullet_names.hpp"
 #include "game/weapons/bullet_state.hpp"
 
@@ -36,6 +37,7 @@ struct BotSettings {
     // The aiming controller the bot chooses before its battle, as a player would ("SettingController"
     // 0 swipe, 1 joystick); -1 plays with whatever is stored.
     int controller = -1;
+    bool useSkills = true;        // presses offered skills and drinks pots; off to measure what they bring
 };
 
 struct BotSummary {
@@ -47,13 +49,16 @@ struct BotSummary {
     int taps = 0;                // presses the bot made
     int offersSeen = 0;
     int offersAccepted = 0;
+    std::map<std::string, int> skillsUsed;  // offered skills started from the skill button, by skill
+    int potsDrunk = 0;
     bool died = false;
     std::string controller = "swipe";  // the aiming mode of the battle: "swipe" or "joystick"
     float fireHeldSeconds = 0;         // joystick: real seconds a finger held the automatic fire
 
     int kills() const;
     // {"survivalSeconds":..,"wavesStarted":..,"kills":{kind:n},"totalKills":..,"shots":..,"taps":..,
-    //  "offersSeen":..,"offersAccepted":..,"died":..,"realSeconds":..,"controller":..,"fireHeldSeconds":..}
+    //  "offersSeen":..,"offersAccepted":..,"skillsUsed":{skill:n},"potsDrunk":..,"died":..,"realSeconds":..,
+    //  "controller":..,"fireHeldSeconds":..}
     nlohmann::json toJson() const;
 };
 
@@ -78,6 +83,8 @@ private:
     void press(engine::Vec2 at);
     bool pressStartButtons();
     bool pressBulletButton();
+    bool pressSkillButton();
+    bool pressPotButton();
     bool shootNearestEnemy();
     bool tapHits(engine::Vec2 at) const;
     void countKills();
@@ -87,6 +94,7 @@ private:
     bool startJoystickDrag();
     bool steerJoystick(float realDeltaSeconds);
     engine::GameObject* nearestVisibleEnemy(engine::Vec3& aimPoint, bool needTapHit) const;
+    void countSkillsAndPots();
 
     engine::World& world_;
     engine::ScriptedInputSource& input_;
@@ -108,6 +116,8 @@ private:
     SpawnState lastSpawnState_ = SpawnState::COUNTING;
     BulletNames lastOffer_ = BulletNames::None;
     BulletEffect lastEffect_ = BulletEffect::DEACTIVE;
+    SkillNames lastSkillOffer_ = SkillNames::None;
+    int lastPots_ = -1;  // the stored pot count seen last; -1 before the first look
 };
 
 // Runs a bot for up to `seconds` of real time in frames of `frameSeconds`, stopping early when the
