@@ -85,6 +85,13 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         engine::log::info("open url " + url);
         return true;
     });
+    if (!o.audioOut.empty()) {
+        std::string why;
+        if (!audio.record(o.audioOut, &why)) {
+            err << "bonesiege: --audio-out: " << why << "\n";
+            return engine::automation::kExitBadInput;
+        }
+    }
     if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
     Screenshots shots(world);
@@ -118,6 +125,22 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
             shots.take(a[0], err);
             return true;
         });
+        runner.addCommand("audio-out", [&](const std::vector<std::string>& a, std::string& error) {
+            if (a.size() != 1) {
+                error = "usage: audio-out FILE | audio-out stop";
+                return false;
+            }
+            if (a[0] == "stop") {
+                if (!audio.stopRecording()) err << "bonesiege: audio-out: the WAV file could not be completed\n";
+                return true;
+            }
+            std::string why;
+            if (!audio.record(a[0], &why)) {
+                error = why;
+                return false;
+            }
+            return true;
+        });
         if (o.script == "-")
             code = runner.run(in, "<stdin>");
         else if (!o.script.empty())
@@ -126,6 +149,10 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
             for (int i = 0; i < std::max(o.frames, 0); ++i) runner.frame();
     }
     if (!o.screenshot.empty()) shots.take(o.screenshot, err);
+    if (audio.recording() && !audio.stopRecording()) {
+        err << "bonesiege: the WAV file could not be completed\n";
+        if (code == engine::automation::kExitOk) code = engine::automation::kExitBadInput;
+    }
     return code;
 }
 

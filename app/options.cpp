@@ -41,12 +41,16 @@ const char* usageText() {
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
+           "  --mute                   play without the sound device\n"
+           "  --audio-out FILE         write everything the game plays to a WAV file instead of the\n"
+           "                           sound device (44.1 kHz stereo, 16 bit)\n"
            "  --help                   this text\n"
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
            "  wait S | frames N | pointer down|move|up X Y | tap X Y | swipe X1 Y1 X2 Y2 S | click PATH\n"
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
+           "  audio-out FILE (record the sound from here on) | audio-out stop\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
            "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n";
 }
@@ -107,6 +111,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a WAV file path");
+            o.audioOut = v;
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

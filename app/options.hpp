@@ -27,6 +27,8 @@ struct Options {
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
     bool botProgress = false;  // the bot reports every ten seconds on standard error
+    bool mute = false;         // the window plays without its sound device
+    std::string audioOut;      // WAV file of everything the mixer plays
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

@@ -2,6 +2,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_setup.hpp"
@@ -14,6 +15,25 @@
 #include "engine/video/video.hpp"
 
 namespace app {
+
+namespace {
+// The sound device, or null when the game plays silently (one line says why) or into a file.
+std::unique_ptr<engine::AudioBackend> openSound(const Options& o, engine::NullAudioBackend& silent, std::ostream& err) {
+    if (!o.audioOut.empty()) {
+        std::string why;
+        if (!silent.record(o.audioOut, &why)) err << "bonesiege: --audio-out: " << why << "; playing without sound\n";
+        return nullptr;
+    }
+    if (o.mute) {
+        err << "bonesiege: muted (--mute); playing without sound\n";
+        return nullptr;
+    }
+    std::string why;
+    auto device = engine::openAudioDevice(&why);
+    if (!device) err << "bonesiege: no sound device (" << why << "); playing without sound\n";
+    return device;
+}
+}  // namespace
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     engine::WindowOptions wo;
@@ -37,9 +57,10 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     world.input().setSource(&window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
-    engine::NullAudioBackend audio;
+    engine::NullAudioBackend silent;
+    std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
     engine::NullVideoBackend video;
-    world.setAudioBackend(&audio);
+    world.setAudioBackend(device ? device.get() : &silent);
     world.setVideoBackend(&video);
     if (!setUpGame(world, o, err)) return 2;
 

@@ -37,18 +37,17 @@ TemplateRef selfRemoving(std::string name, float seconds, std::function<void(Gam
 // A 0.4 s falling noise burst for the area blast; a fixed generator keeps the game's own random stream untouched.
 engine::AudioClipRef blastClip() {
     static const engine::AudioClipRef clip = [] {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = "AreaBlast";
-        const int n = c->sampleRate * 2 / 5;
+        const int rate = 44100;
+        const int n = rate * 2 / 5;
         uint32_t state = 0x1234567u;
-        c->samples.resize(static_cast<size_t>(n));
+        std::vector<float> samples(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             state = state * 1664525u + 1013904223u;
             const float noise = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2 - 1;
             const float fade = 1 - static_cast<float>(i) / static_cast<float>(n);
-            c->samples[static_cast<size_t>(i)] = noise * fade * fade * 0.8f;
+            samples[static_cast<size_t>(i)] = noise * fade * fade * 0.8f;
         }
-        return engine::AudioClipRef(c);
+        return std::make_shared<const engine::AudioClip>("AreaBlast", rate, std::move(samples));
     }();
     return clip;
 }
