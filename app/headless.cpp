@@ -64,6 +64,8 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         }
     }
 
+    // The sound outlives the world, whose sources stop their voices as it is torn down.
+    engine::NullAudioBackend audio;
     engine::World world;
     engine::ScriptedInputSource input;
     input.state.screenWidth = o.screenWidth;
@@ -75,7 +77,6 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     world.input().beginFrame();
 
     engine::NullRenderBackend render;
-    engine::NullAudioBackend audio;
     engine::NullVideoBackend video;
     world.setRenderBackend(&render);
     world.setAudioBackend(&audio);

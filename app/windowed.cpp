@@ -53,12 +53,13 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return runHeadless(h, none, out, err);
     }
 
+    // The sound outlives the world, whose sources stop their voices as it is torn down.
+    engine::NullAudioBackend silent;
+    std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
     engine::World world;
     world.input().setSource(&window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
-    engine::NullAudioBackend silent;
-    std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
     engine::NullVideoBackend video;
     world.setAudioBackend(device ? device.get() : &silent);
     world.setVideoBackend(&video);

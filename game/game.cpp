@@ -4,6 +4,7 @@
 #include "engine/app/scene_manager.hpp"
 #include "engine/core/world.hpp"
 #include "game/art/sprites.hpp"
+#include "game/audio/audio_setup.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/console_operations.hpp"
 #include "game/menu/start_app.hpp"
@@ -20,6 +21,7 @@ void registerGame(engine::World& world) {
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();
     combat::registerCombat(world);
+    registerAudio(world);
 }
 
 }  // namespace game

@@ -20,6 +20,8 @@ using engine::AudioSource;
 class NullDeviceTest : public testing_support::WorldTest {
 protected:
     NullDeviceTest() { world.setAudioBackend(&device); }
+    // The device goes before the world's sources do.
+    ~NullDeviceTest() override { world.setAudioBackend(nullptr); }
     AudioSource* source(float seconds, float value = 0.5f) {
         auto* s = world.createObject("Speaker")->addComponent<AudioSource>();
         s->clip = std::make_shared<const AudioClip>(
