@@ -50,14 +50,16 @@ void knock(std::vector<float>& s, size_t at, float hz, float gain, float fall, N
     }
 }
 
-// Inharmonic partials that ring like struck metal.
+// Inharmonic partials that ring like struck metal; higher partials die sooner.
 void ring(std::vector<float>& s, size_t at, float baseHz, const float* ratios, int count, float fall, float gain) {
     for (int k = 0; k < count; ++k) {
-        const float hz = baseHz * ratios[k];
-        const float f = fall / (1 + 0.4f * static_cast<float>(k));
-        for (size_t i = at; i < s.size(); ++i) {
-            const float t = timeAt(i - at);
-            s[i] += synth::sine(static_cast<double>(hz) * t) * gain * decay(t, f) / (1 + 0.5f * static_cast<float>(k));
+        Oscillator o;
+        const float seconds = fall / (1 + 0.4f * static_cast<float>(k));
+        const float factor = std::exp(-1.0f / (seconds * synth::kRate));
+        float env = gain / (1 + 0.5f * static_cast<float>(k));
+        for (size_t i = at; i < s.size() && env > 1e-4f; ++i) {
+            s[i] += o.sine(baseHz * ratios[k]) * env;
+            env *= factor;
         }
     }
 }

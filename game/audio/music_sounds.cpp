@@ -1,6 +1,8 @@
 // The two musics, each a loop of whole bars: every note is rendered with its tail and added around the
 // loop's end, so the last bar rings into the first and the loop joins without a click.
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "game/audio/sound_renders.hpp"
@@ -19,32 +21,57 @@ using Kind = Biquad::Kind;
 
 using Voice = void (*)(std::vector<float>& out, float hz, float seconds, Noise& n);
 
-// Renders one note (its tail included) and adds it into the loop at `at` seconds.
-void place(std::vector<float>& loop, float at, Voice voice, int midi, float seconds, float gain, Noise& n,
-           float tail = 0.6f) {
-    std::vector<float> note(synth::framesFor(seconds + tail), 0.0f);
-    voice(note, synth::noteHz(midi), seconds, n);
-    synth::addWrapped(loop, synth::framesFor(at), note, gain);
-}
+// Renders each distinct note once (its tail included) and adds it into the loop wherever it sounds;
+// a repeated note is the same recording played again, which is how the music stays quick to make.
+class Score {
+public:
+    explicit Score(std::vector<float>& loop, uint32_t seed) : loop_(loop), noise_(seed) {}
+    void place(float at, Voice voice, int midi, float seconds, float gain, float tail = 0.6f) {
+        const Key key{voice, midi, seconds, tail};
+        auto it = notes_.find(key);
+        if (it == notes_.end()) {
+            std::vector<float> note(synth::framesFor(seconds + tail), 0.0f);
+            voice(note, synth::noteHz(midi), seconds, noise_);
+            it = notes_.emplace(key, std::move(note)).first;
+        }
+        synth::addWrapped(loop_, synth::framesFor(at), it->second, gain);
+    }
+
+private:
+    using Key = std::tuple<Voice, int, float, float>;
+    std::vector<float>& loop_;
+    Noise noise_;
+    std::map<Key, std::vector<float>> notes_;
+};
 
 // A harp-like pluck: harmonics that die faster the higher they are.
 void pluck(std::vector<float>& out, float hz, float, Noise&) {
+    constexpr int kHarmonics = 4;
+    Oscillator osc[kHarmonics];
+    float env[kHarmonics], fall[kHarmonics];
+    for (int k = 0; k < kHarmonics; ++k) {
+        env[k] = 1.0f / static_cast<float>(k + 1);
+        fall[k] = std::exp(-static_cast<float>(k + 1) / (0.9f * synth::kRate));  // 1/e after 0.9/(k+1) s
+    }
+    const size_t attack = synth::framesFor(0.002);
     for (size_t i = 0; i < out.size(); ++i) {
-        const float t = timeAt(i);
         float v = 0;
-        for (int k = 1; k <= 5; ++k) v += synth::sine(static_cast<double>(hz) * k * t) * decay(t, 0.9f / static_cast<float>(k)) / static_cast<float>(k);
-        out[i] = v * std::min(1.0f, t / 0.002f);
+        for (int k = 0; k < kHarmonics; ++k) {
+            v += osc[k].sine(hz * static_cast<float>(k + 1)) * env[k];
+            env[k] *= fall[k];
+        }
+        out[i] = i < attack ? v * static_cast<float>(i) / static_cast<float>(attack) : v;
     }
 }
 
 // A soft string pad: three detuned saws, dark, slow in and out.
 void pad(std::vector<float>& out, float hz, float seconds, Noise&) {
-    Oscillator a, b, c;
+    Oscillator a, b;
     Biquad tone(Kind::LowPass, 900, 0.7f);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = timeAt(i);
         const float env = std::min(1.0f, t / 0.6f) * (t < seconds ? 1.0f : decay(t - seconds, 0.2f));
-        out[i] = tone.process(a.saw(hz) + b.saw(hz * 1.005f) + c.saw(hz * 0.995f)) * env / 3;
+        out[i] = tone.process(a.saw(hz * 1.004f) + b.saw(hz * 0.996f)) * env / 2;
     }
 }
 
@@ -113,18 +140,18 @@ void menuMusic(std::vector<float>& s) {
     constexpr float beat = 0.75f, bar = 4 * beat;
     static constexpr Chord kBars[] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62},
                                       {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 56, 59}};
-    Noise n(81);
+    Score score(s, 81);
     for (int b = 0; b < 8; ++b) {
         const Chord& c = kBars[b];
         const float at = bar * static_cast<float>(b);
-        for (int note : {c.root, c.third, c.fifth}) place(s, at, pad, note, bar, 0.35f, n, 0.8f);
-        place(s, at, bass, c.root - 12, bar * 0.9f, 0.6f, n, 0.2f);
+        for (int note : {c.root, c.third, c.fifth}) score.place(at, pad, note, bar, 0.35f, 0.8f);
+        score.place(at, bass, c.root - 12, bar * 0.9f, 0.6f, 0.2f);
         // Eighth notes up and back through the chord, an octave above.
         static constexpr int kShape[] = {0, 1, 2, 3, 2, 1, 2, 1};
         const int tones[] = {c.root + 12, c.third + 12, c.fifth + 12, c.root + 24};
         for (int e = 0; e < 8; ++e)
-            place(s, at + beat * 0.5f * static_cast<float>(e), pluck, tones[kShape[e]], 0.3f, e == 0 ? 0.3f : 0.22f, n, 1.2f);
-        place(s, at, tom, 45, 0.4f, 0.35f, n, 0.4f);
+            score.place(at + beat * 0.5f * static_cast<float>(e), pluck, tones[kShape[e]], 0.3f, e == 0 ? 0.3f : 0.22f, 0.9f);
+        score.place(at, tom, 45, 0.4f, 0.35f, 0.4f);
     }
     synth::echo(s, beat * 0.75f, 0.22f, 3, true);
 }
@@ -135,24 +162,24 @@ void battleMusic(std::vector<float>& s) {
     constexpr float beat = 0.5f, bar = 4 * beat;
     static constexpr Chord kBars[] = {{50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55},
                                       {50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {45, 49, 52}};
-    Noise n(82);
+    Score score(s, 82);
     for (int b = 0; b < 8; ++b) {
         const Chord& c = kBars[b];
         const float at = bar * static_cast<float>(b);
         // Drums: kick on 1 and 3 and the last eighth, snare on 2 and 4, hats on the eighths.
-        for (float k : {0.0f, 2.0f, 3.5f}) place(s, at + k * beat, kick, 0, 0.3f, 0.9f, n, 0.2f);
-        for (float k : {1.0f, 3.0f}) place(s, at + k * beat, snare, 0, 0.2f, 0.45f, n, 0.1f);
-        for (int e = 0; e < 8; ++e) place(s, at + 0.5f * beat * static_cast<float>(e), hat, 0, 0.05f, e % 2 ? 0.12f : 0.2f, n, 0.05f);
+        for (float k : {0.0f, 2.0f, 3.5f}) score.place(at + k * beat, kick, 0, 0.3f, 0.9f, 0.2f);
+        for (float k : {1.0f, 3.0f}) score.place(at + k * beat, snare, 0, 0.2f, 0.45f, 0.1f);
+        for (int e = 0; e < 8; ++e) score.place(at + 0.5f * beat * static_cast<float>(e), hat, 0, 0.05f, e % 2 ? 0.12f : 0.2f, 0.05f);
         if (b == 7)
-            for (int e = 0; e < 4; ++e) place(s, at + (2 + 0.5f * static_cast<float>(e)) * beat, tom, 62 - 4 * e, 0.3f, 0.5f, n, 0.2f);
+            for (int e = 0; e < 4; ++e) score.place(at + (2 + 0.5f * static_cast<float>(e)) * beat, tom, 62 - 4 * e, 0.3f, 0.5f, 0.2f);
         // Bass: root in eighths, a fifth on the offbeat of 4.
         for (int e = 0; e < 8; ++e) {
             const int note = (e == 7 ? c.fifth : c.root) - 24;
-            place(s, at + 0.5f * beat * static_cast<float>(e), bass, note, 0.5f * beat * 0.8f, 0.55f, n, 0.1f);
+            score.place(at + 0.5f * beat * static_cast<float>(e), bass, note, 0.5f * beat * 0.8f, 0.55f, 0.1f);
         }
         // Stabs on 1 and on the "and" of 2.
         for (float k : {0.0f, 1.5f})
-            for (int note : {c.root, c.third, c.fifth}) place(s, at + k * beat, stab, note, 0.22f, 0.22f, n, 0.3f);
+            for (int note : {c.root, c.third, c.fifth}) score.place(at + k * beat, stab, note, 0.22f, 0.22f, 0.3f);
     }
 }
 

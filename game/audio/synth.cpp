@@ -31,20 +31,26 @@ float polyBlep(float t, float dt) {
 }
 }  // namespace
 
-float sine(double cycles) {
-    const double frac = cycles - std::floor(cycles);
-    const double pos = frac * kTableSize;
-    const auto i = static_cast<size_t>(pos);
-    const float f = static_cast<float>(pos - static_cast<double>(i));
+namespace {
+// sin(2 pi x) for x in [0, 1).
+float sineOfPhase(float x) {
+    const float pos = x * kTableSize;
+    const auto i = std::min(static_cast<size_t>(pos), static_cast<size_t>(kTableSize - 1));
+    const float f = pos - static_cast<float>(i);
     const auto& t = sineTable();
     return t[i] + (t[i + 1] - t[i]) * f;
 }
+}  // namespace
+
+float sine(double cycles) { return sineOfPhase(static_cast<float>(cycles - std::floor(cycles))); }
+
+float Oscillator::sine(float hz) { return sineOfPhase(static_cast<float>(advance(hz))); }
 
 double Oscillator::advance(float hz) {
     const double now = phase_;
     step_ = std::min(std::max(hz, 0.0f) / static_cast<float>(kRate), 0.5f);
     phase_ += step_;
-    if (phase_ >= 1) phase_ -= std::floor(phase_);
+    if (phase_ >= 1) phase_ -= 1;  // steps are at most half a cycle
     return now;
 }
 

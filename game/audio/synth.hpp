@@ -41,7 +41,7 @@ private:
 // A phase that follows a changing frequency, with band-limited saw and square waves.
 class Oscillator {
 public:
-    float sine(float hz) { return synth::sine(advance(hz)); }
+    float sine(float hz);
     float saw(float hz);
     float square(float hz);
     float triangle(float hz);
