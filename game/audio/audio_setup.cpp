@@ -40,7 +40,9 @@ engine::AudioSource& musicSource(engine::GameObject& parent, const std::string& 
     return *source;
 }
 
-void addAudioManager(BattleSceneRefs& refs) {
+}  // namespace
+
+void addAudioToBattleScene(BattleSceneRefs& refs) {
     engine::GameObject* root = refs.world->createObject("AudioManager");
     auto* audio = root->addComponent<AudioManager>();
     audio->EffectsSourcePrefab = effectsSourceTemplate();
@@ -88,10 +90,8 @@ void fillAudioHooks() {
     };
 }
 
-}  // namespace
-
 void registerAudio(engine::World& world) {
-    addBattleSceneExtension("audio", addAudioManager);
+    addBattleSceneExtension("audio", addAudioToBattleScene);
     fillAudioHooks();
     world.eventSystem().buttonClicked.addListener([](engine::Button&) { playSound(Sound::Click); });
 }

@@ -7,6 +7,13 @@ class World;
 
 namespace game {
 
+struct BattleSceneRefs;
+
+// Adds the audio manager (with its music sources, clips and effect template) to the battle scene.
+void addAudioToBattleScene(BattleSceneRefs& refs);
+// Points the battle's audio hooks at AudioManager.Instance.
+void fillAudioHooks();
+// Both of the above, and a click for every button of `world`.
 void registerAudio(engine::World& world);
 
 }  // namespace game
