@@ -41,6 +41,20 @@ protected:
         game::removeBattleSceneExtension("audio");
         game::fillAudioHooks();
     }
+    // A test that used the game's own registration leaves no audio in later scenes.
+    ~AudioManagerTest() override { game::removeBattleSceneExtension("audio"); }
+
+    // The scene as the game builds it, with its own audio manager and the click of every button.
+    game::AudioManager& buildTheGamesAudio(const std::string& music = "1", const std::string& sound = "1") {
+        prefs().setString(game::prefkeys::FIRSTTIME, "1");
+        prefs().setString(game::prefkeys::MusicSetting, music);
+        prefs().setString(game::prefkeys::SoundSetting, sound);
+        game::registerAudio(world);
+        build();
+        frames(1);
+        audio = game::AudioManager::Instance;
+        return *audio;
+    }
 
     static engine::AudioClipRef clip(std::string name, float seconds) {
         return std::make_shared<const engine::AudioClip>(std::move(name), 1000,
