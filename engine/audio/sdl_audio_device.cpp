@@ -1,7 +1,10 @@
 // The system's sound device through SDL2's audio callback: SDL's thread asks for blocks and the mixer
 // fills them, taking the game's commands only when their lock is free.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "engine/audio/audio.hpp"
@@ -9,6 +12,30 @@
 namespace engine {
 
 namespace {
+
+// ALSA's library writes every step of a failed search for a sound card to standard error; the one
+// line the caller prints with SDL's reason says it better. Holds standard error shut while alive.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 class SdlAudioDevice : public AudioBackend {
 public:
@@ -18,6 +45,7 @@ public:
     }
 
     bool open(std::string* why) {
+        QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             if (why) *why = SDL_GetError();
             return false;
