@@ -91,6 +91,9 @@ void fillAudioHooks() {
 }
 
 void registerAudio(engine::World& world) {
+    // Heard or recorded, the sounds are made during the intro; otherwise only their lengths are used.
+    if (engine::AudioBackend* device = world.audioBackend(); device && device->wantsSamples())
+        prepareAllSoundsInBackground();
     addBattleSceneExtension("audio", addAudioToBattleScene);
     fillAudioHooks();
     world.eventSystem().buttonClicked.addListener([](engine::Button&) { playSound(Sound::Click); });

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "game/audio/sound_renders.hpp"
@@ -93,6 +95,24 @@ const engine::AudioClipRef& soundClip(Sound s) { return clips()[static_cast<size
 
 void prepareAllSounds() {
     for (const auto& c : clips()) c->samples();
+}
+
+void prepareAllSoundsInBackground() {
+    // The table exists before the holder, so it is torn down after the holder has joined the worker.
+    clips();
+    struct Worker {
+        std::thread thread;
+        ~Worker() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Worker worker;
+    if (worker.thread.joinable()) return;
+    try {
+        worker.thread = std::thread([] { prepareAllSounds(); });  // the musics come first in the table
+    } catch (const std::system_error&) {
+        // No threads on this platform: every sound is made when it is first played instead.
+    }
 }
 
 }  // namespace game

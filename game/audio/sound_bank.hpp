@@ -42,7 +42,10 @@ std::optional<Sound> parseSoundName(std::string_view name);
 bool soundLoops(Sound s);
 // The clip; its samples are made the first time they are needed (see AudioClip).
 const engine::AudioClipRef& soundClip(Sound s);
-// Makes the samples of every sound now (on a worker thread, say, so no first play waits for them).
+// Makes the samples of every sound now.
 void prepareAllSounds();
+// Starts making them on a worker thread, the musics first, so that no first play waits (a first play
+// that comes sooner waits only for its own sound). Once per process; later calls do nothing.
+void prepareAllSoundsInBackground();
 
 }  // namespace game
