@@ -94,22 +94,23 @@ TEST(AudioScenario, RecordedBattleHoldsEachGunshotWhereTheScriptFired) {
     EXPECT_LT(rec.peak(0, rec.seconds()), 0.98f);  // the limiter's ceiling
 }
 
-TEST(AudioScenario, WithMusicAndSoundOffTheBattleIsSilent) {
+// The four-shot battle recorded with these settings stored.
+Recording recordWithSettings(const char* music, const char* sound) {
     TempFolder dir;
-    storeSettings(dir.file("p.db"), "0", "0");
+    storeSettings(dir.file("p.db"), music, sound);
     auto r = runGame(kToBattle + kFourShots, {"--seed", "2", "--prefs", dir.file("p.db"), "--audio-out", dir.file("run.wav")});
-    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-    const Recording rec = readWav(dir.file("run.wav"));
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    return readWav(dir.file("run.wav"));
+}
+
+TEST(AudioScenario, WithMusicAndSoundOffTheBattleIsSilent) {
+    const Recording rec = recordWithSettings("0", "0");
     ASSERT_GT(rec.seconds(), 15.0f);
     EXPECT_EQ(rec.peak(0, rec.seconds()), 0.0f);
 }
 
 TEST(AudioScenario, WithMusicOffOnlyTheEffectsSound) {
-    TempFolder dir;
-    storeSettings(dir.file("p.db"), "0", "1");
-    auto r = runGame(kToBattle + kFourShots, {"--seed", "2", "--prefs", dir.file("p.db"), "--audio-out", dir.file("run.wav")});
-    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-    const Recording rec = readWav(dir.file("run.wav"));
+    const Recording rec = recordWithSettings("0", "1");
     EXPECT_EQ(rec.peak(0, 3.1), 0.0f);  // no music in the menu
     EXPECT_GT(rec.peak(3.1, 7), 0.3f);  // the king's fanfare and the camera's whoosh
     EXPECT_GT(rec.peak(12, 12.1), 0.3f);  // the first shot
