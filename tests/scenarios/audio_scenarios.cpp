@@ -125,6 +125,25 @@ TEST(AudioScenario, ScriptRecordsFromItsCommandOnAndStopsWhenAsked) {
     EXPECT_GT(rec.peak(0.5, 2), 0.05f);  // the menu's music
 }
 
+TEST(AudioScenario, BattleReachesTheAudioManagerFromTheKingTheLossAndTheAmbientTimer) {
+    auto r = runGame(
+        "wait 3.1\nclick PlayButton\nwait 0.1\n"  // past the button's click
+        "expect AudioManager/EffectsSource:AudioSource.clip == \"KingFanfare\"\n"
+        "expect AudioManager/EffectsSource:AudioSource.isPlaying == true\n"
+        "wait 12\n"
+        "expect AudioManager.countingTime < 49\n"
+        "expect AudioManager/BattleMusic:AudioSource.volume > 0.7\n"
+        "expect AudioManager/Music:AudioSource.volume == 0\n"
+        "call PlayerHealth.DamagePlayer 100000\n"
+        "expect BattleManager.ALIVE == false\n"
+        "expect AudioManager/EffectsSource:AudioSource.clip contains \"RunLost\"\n"
+        // The score panel is open and the battle not yet finished: the ambient timer still runs.
+        "wait 48.5\n"
+        "expect AudioManager/EffectsSource:AudioSource.clip contains \"Ambient\"\n",
+        {"--seed", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+}
+
 TEST(AudioScenario, UnwritableOutputIsNamedAndStopsTheRun) {
     auto flag = runGame("wait 1\n", {"--audio-out", "/nonexistent-dir/run.wav"});
     EXPECT_EQ(flag.exitCode, 2);
