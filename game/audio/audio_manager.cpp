@@ -1,6 +1,7 @@
 // The audio manager's behaviour.
 #include "game/audio/audio_manager.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/prefs.hpp"
@@ -72,8 +73,16 @@ void AudioManager::PlaySkillSoundIndex(int _soundIndex) { playFrom(SOUNDINDEX, _
 void AudioManager::PlayGameEndSound(int _soundIndex) { playFrom(GameEndSound, _soundIndex); }
 
 engine::AudioSource* AudioManager::PlaySoundEffect(const engine::AudioClipRef& clip, float volume, float pitch) {
+    const uint64_t frame = engine::Time::frameCount();
+    if (frame != startedFrame_) {
+        startedFrame_ = frame;
+        startedThisFrame_.clear();
+    }
+    if (std::find(startedThisFrame_.begin(), startedThisFrame_.end(), clip.get()) != startedThisFrame_.end())
+        return nullptr;
     engine::AudioSource* source = effectsSource();
     if (!source) return nullptr;
+    startedThisFrame_.push_back(clip.get());
     source->clip = clip;
     source->volume = volume;
     source->pitch = pitch;

@@ -2,6 +2,7 @@
 // template, the ambient battle sounds at their interval, and the storm's fading sound.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -40,7 +41,9 @@ public:
     engine::Routine StormSoundPlay();
 
     // Any other effect (shots, impacts, deaths, clicks), under the same rule as the two above: only
-    // with "SoundSetting" "1", on a copy of the template. Returns the playing source, or null.
+    // with "SoundSetting" "1", on a copy of the template. A clip asked for again in the same frame (the
+    // other bullets of a volley, bones struck in one step) is not started twice. Returns the playing
+    // source, or null.
     engine::AudioSource* PlaySoundEffect(const engine::AudioClipRef& clip, float volume = 1, float pitch = 1);
 
     ~AudioManager() override;
@@ -54,6 +57,9 @@ private:
     // With sound effects on, a new copy of the template under this object, and its source if it has one.
     engine::AudioSource* effectsSource();
     void playFrom(const std::vector<engine::AudioClipRef>& clips, int index);
+
+    std::vector<const engine::AudioClip*> startedThisFrame_;
+    uint64_t startedFrame_ = 0;
 };
 
 }  // namespace game

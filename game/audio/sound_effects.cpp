@@ -1,13 +1,9 @@
 // Variation and de-duplication of the frequent effects.
 #include "game/audio/sound_effects.hpp"
 
-#include <array>
-#include <cstdint>
-
 #include "engine/audio/audio.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/math/random.hpp"
-#include "engine/time/time.hpp"
 #include "game/audio/audio_manager.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_values.hpp"
@@ -50,14 +46,6 @@ engine::Random& variationRandom() {
 void playSound(Sound s) {
     AudioManager* audio = AudioManager::Instance;
     if (!audio) return;
-    // Several bullets of one volley, or several bones struck in one step, make one sound.
-    static std::array<uint64_t, kSoundCount> lastFrame{};
-    static std::array<const AudioManager*, kSoundCount> lastManager{};
-    const auto i = static_cast<size_t>(s);
-    const uint64_t frame = engine::Time::frameCount();
-    if (lastManager[i] == audio && lastFrame[i] == frame) return;
-    lastManager[i] = audio;
-    lastFrame[i] = frame;
     const Variation v = variationOf(s);
     float pitch = 1, volume = 1;
     if (v.pitch > 0) {

@@ -14,7 +14,7 @@ namespace game {
 // Plays a sound as an effect when there is an audio manager and sound effects are on. Sounds heard
 // many times a battle get a small random change of pitch and volume each time (from a generator of
 // their own, so the game's random numbers stay as they were); a sound asked for twice in one frame
-// plays once.
+// plays once (see AudioManager::PlaySoundEffect).
 void playSound(Sound s);
 // The gun's report for a bullet kind.
 void playShotSound(BulletNames kind);

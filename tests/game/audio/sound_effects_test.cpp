@@ -50,7 +50,7 @@ TEST_F(AudioManagerTest, FrequentSoundsVaryALittleOthersPlayAsMade) {
         EXPECT_LE(s->volume, 1.0f);
         pitches.insert(s->pitch);
     }
-    EXPECT_GT(pitches.size(), 20u);
+    EXPECT_GE(pitches.size(), 15u);  // the copies still sounding, nearly all different
     frames(60);
     game::playSound(Sound::KingFanfare);
     ASSERT_EQ(copies().size(), 1u);
