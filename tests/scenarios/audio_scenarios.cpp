@@ -103,6 +103,21 @@ Recording recordWithSettings(const char* music, const char* sound) {
     return readWav(dir.file("run.wav"));
 }
 
+TEST(AudioScenario, SameSeedAndScriptRecordTheSameSoundTwice) {
+    TempFolder dir;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        auto r = runGame(kToBattle + kFourShots, {"--seed", "2", "--audio-out", dir.file(name)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    auto bytes = [&](const char* name) {
+        std::ifstream f(dir.file(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    const std::string a = bytes("a.wav");
+    EXPECT_GT(a.size(), 44u * 1000);
+    EXPECT_TRUE(a == bytes("b.wav"));
+}
+
 TEST(AudioScenario, WithMusicAndSoundOffTheBattleIsSilent) {
     const Recording rec = recordWithSettings("0", "0");
     ASSERT_GT(rec.seconds(), 15.0f);
