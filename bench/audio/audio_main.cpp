@@ -47,7 +47,8 @@ void measureMixer() {
     // Real clips, varied pitch (so every voice interpolates) and looping, so voices never run out.
     const game::Sound pool[] = {game::Sound::BattleMusic, game::Sound::Storm, game::Sound::AmbientWind,
                                 game::Sound::MenuMusic};
-    std::printf("mixing 10 ms blocks (CPU):\n");
+    // "Voices mixed per ms": 10 ms stretches of one voice that one millisecond of CPU mixes.
+    std::printf("mixing 10 ms blocks (CPU; the target is under 1 ms a block at 64 voices):\n");
     std::vector<float> out(kBlockFrames * 2);
     for (int voices : {1, 8, 16, 32, 64, 128}) {
         engine::Mixer mixer;
@@ -69,8 +70,8 @@ void measureMixer() {
             spent = bench::threadCpuMs() - t0;
         }
         const double perBlock = spent / blocks;
-        std::printf("  %3d voices: %7.4f ms per 10 ms block (%5.2f %% of real time), %8.0f voice-blocks per ms\n", voices,
-                    perBlock, perBlock / 10.0 * 100.0, voices / perBlock);
+        std::printf("  %3d voices: %7.4f ms per 10 ms block (%5.2f %% of the block's time), %6.0f voices mixed per ms\n",
+                    voices, perBlock, perBlock / 10.0 * 100.0, voices / perBlock);
     }
 }
 
