@@ -6,7 +6,7 @@ namespace engine {
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), frames_(samples.size()), samples_(std::move(samples)),
       ready_(true) {
-    std::call_once(once_, [] {});
+    std::call_once(once_, [] {});  // spent now, so samples() never runs a render over given samples
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, size_t frames, Render render)
