@@ -7,6 +7,7 @@
 
 #include "engine/app/log.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/automation/console.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/event_system.hpp"
@@ -90,7 +91,31 @@ void fillAudioHooks() {
     };
 }
 
+namespace {
+// The audio manager's scene-binding operations, for the automation's `call`.
+void exposeAudioOperations() {
+    using engine::console::Args;
+    using Json = nlohmann::json;
+    engine::console::expose<AudioManager>("PlaySkillSoundIndex", [](AudioManager& a, const Args& args) -> Json {
+        engine::console::expectArgCount(args, 1);
+        a.PlaySkillSoundIndex(engine::console::argInt(args, 0));
+        return nullptr;
+    });
+    engine::console::expose<AudioManager>("PlayGameEndSound", [](AudioManager& a, const Args& args) -> Json {
+        engine::console::expectArgCount(args, 1);
+        a.PlayGameEndSound(engine::console::argInt(args, 0));
+        return nullptr;
+    });
+    engine::console::expose<AudioManager>("CheckSoundSystem", [](AudioManager& a, const Args& args) -> Json {
+        engine::console::expectArgCount(args, 0);
+        a.CheckSoundSystem();
+        return nullptr;
+    });
+}
+}  // namespace
+
 void registerAudio(engine::World& world) {
+    exposeAudioOperations();
     // Heard or recorded, the sounds are made during the intro; otherwise only their lengths are used.
     if (engine::AudioBackend* device = world.audioBackend(); device && device->wantsSamples())
         prepareAllSoundsInBackground();

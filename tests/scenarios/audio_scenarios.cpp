@@ -154,7 +154,10 @@ TEST(AudioScenario, BattleReachesTheAudioManagerFromTheKingTheLossAndTheAmbientT
         "expect AudioManager/EffectsSource:AudioSource.clip contains \"RunLost\"\n"
         // The score panel is open and the battle not yet finished: the ambient timer still runs.
         "wait 48.5\n"
-        "expect AudioManager/EffectsSource:AudioSource.clip contains \"Ambient\"\n",
+        "expect AudioManager/EffectsSource:AudioSource.clip contains \"Ambient\"\n"
+        // The automation reaches the same operations.
+        "wait 8\ncall AudioManager.PlaySkillSoundIndex 0\n"
+        "expect AudioManager/EffectsSource:AudioSource.clip == \"CameraWhoosh\"\n",
         {"--seed", "3"});
     EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
 }
