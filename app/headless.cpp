@@ -64,8 +64,9 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         }
     }
 
-    // The back-ends outlive the world: its teardown still tells them about the objects it removes.
+    // The back-ends outlive the world: its teardown still stops their voices and clips.
     engine::FileVideoBackend video;
+    engine::NullAudioBackend audio;
     engine::World world;
     engine::ScriptedInputSource input;
     input.state.screenWidth = o.screenWidth;
@@ -77,7 +78,6 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     world.input().beginFrame();
 
     engine::NullRenderBackend render;
-    engine::NullAudioBackend audio;
     world.setRenderBackend(&render);
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
@@ -86,6 +86,13 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         engine::log::info("open url " + url);
         return true;
     });
+    if (!o.audioOut.empty()) {
+        std::string why;
+        if (!audio.record(o.audioOut, &why)) {
+            err << "bonesiege: --audio-out: " << why << "\n";
+            return engine::automation::kExitBadInput;
+        }
+    }
     if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
     Screenshots shots(world);
@@ -121,6 +128,22 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
             shots.take(a[0], err);
             return true;
         });
+        runner.addCommand("audio-out", [&](const std::vector<std::string>& a, std::string& error) {
+            if (a.size() != 1) {
+                error = "usage: audio-out FILE | audio-out stop";
+                return false;
+            }
+            if (a[0] == "stop") {
+                if (!audio.stopRecording()) err << "bonesiege: audio-out: the WAV file could not be completed\n";
+                return true;
+            }
+            std::string why;
+            if (!audio.record(a[0], &why)) {
+                error = why;
+                return false;
+            }
+            return true;
+        });
         if (o.script == "-")
             code = runner.run(in, "<stdin>");
         else if (!o.script.empty())
@@ -129,6 +152,10 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
             for (int i = 0; i < std::max(o.frames, 0); ++i) runner.frame();
     }
     if (!o.screenshot.empty()) shots.take(o.screenshot, err);
+    if (audio.recording() && !audio.stopRecording()) {
+        err << "bonesiege: the WAV file could not be completed\n";
+        if (code == engine::automation::kExitOk) code = engine::automation::kExitBadInput;
+    }
     return code;
 }
 

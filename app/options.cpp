@@ -49,6 +49,9 @@ const char* usageText() {
            "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
            "                           ends by itself as finish, skip or fail\n"
            "  --services offline       the game services cannot be reached, so sign-in fails\n"
+           "  --mute                   play without the sound device\n"
+           "  --audio-out FILE         write everything the game plays to a WAV file instead of the\n"
+           "                           sound device (44.1 kHz stereo, 16 bit)\n"
            "  --help                   this text\n"
            "  --version                the program's version\n"
            "\n"
@@ -58,6 +61,7 @@ const char* usageText() {
            "  wheel DX DY (notches in the next frame, DY > 0 away from the player)\n"
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
+           "  audio-out FILE (record the sound from here on) | audio-out stop\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
            "          (A/B/C:position, A/B/C:eulerAngles, A/B/C:activeSelf: the object's own fields;\n"
            "          a vector field's .x .y .z picks one component)\n"
@@ -141,6 +145,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--services") {
             if (!value(v) || v != "offline") return fail("--services needs the word offline");
             o.servicesOffline = true;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--audio-out") {
+            if (!value(v) || v.empty()) return fail("--audio-out needs a WAV file path");
+            o.audioOut = v;
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

@@ -32,6 +32,8 @@ struct Options {
     std::string ads;              // empty: the ad network's own loading; else ready|unready|finish|skip|fail
     bool servicesOffline = false;  // the game services cannot be reached: sign-in fails
     int botController = -1;    // the bot's aiming controller: 0 swipe, 1 joystick, -1 as stored
+    bool mute = false;         // the window plays without its sound device
+    std::string audioOut;      // WAV file of everything the mixer plays
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

@@ -2,6 +2,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_setup.hpp"
@@ -14,6 +15,25 @@
 #include "engine/video/video.hpp"
 
 namespace app {
+
+namespace {
+// The sound device, or null when the game plays silently (one line says why) or into a file.
+std::unique_ptr<engine::AudioBackend> openSound(const Options& o, engine::NullAudioBackend& silent, std::ostream& err) {
+    if (!o.audioOut.empty()) {
+        std::string why;
+        if (!silent.record(o.audioOut, &why)) err << "bonesiege: --audio-out: " << why << "; playing without sound\n";
+        return nullptr;
+    }
+    if (o.mute) {
+        err << "bonesiege: muted (--mute); playing without sound\n";
+        return nullptr;
+    }
+    std::string why;
+    auto device = engine::openAudioDevice(&why);
+    if (!device) err << "bonesiege: no sound device (" << why << "); playing without sound\n";
+    return device;
+}
+}  // namespace
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     engine::WindowOptions wo;
@@ -33,14 +53,15 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return runHeadless(h, none, out, err);
     }
 
-    // The back-ends outlive the world: its teardown still tells them about the objects it removes.
+    // The back-ends outlive the world: its teardown still stops their voices and clips.
     engine::FileVideoBackend video;
+    engine::NullAudioBackend silent;
+    std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
     engine::World world;
     world.input().setSource(&window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
-    engine::NullAudioBackend audio;
-    world.setAudioBackend(&audio);
+    world.setAudioBackend(device ? device.get() : &silent);
     world.setVideoBackend(&video);
     if (!setUpGame(world, o, err)) return 2;
 

@@ -4,6 +4,7 @@
 #include "engine/app/scene_manager.hpp"
 #include "engine/core/world.hpp"
 #include "game/art/sprites.hpp"
+#include "game/audio/audio_setup.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/console_operations.hpp"
 #include "game/controls/controls_setup.hpp"
@@ -26,6 +27,7 @@ void registerGame(engine::World& world) {
     services::registerOnlineServices();
     controls::registerControls();
     skills::registerSkills();
+    registerAudio(world);
 }
 
 }  // namespace game

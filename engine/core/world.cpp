@@ -6,6 +6,7 @@
 
 #include "engine/app/scene_manager.hpp"
 #include "engine/app/services.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_backend.hpp"
@@ -213,6 +214,7 @@ void World::tick(float realDt) {
     if (render_) render_->render(*this);
     endOfFrame();
     scenes_->applyPendingLoad();
+    if (audio_) audio_->advance(t.unscaledDeltaTime);
     gCurrent = saved;
 }
 

@@ -8,11 +8,13 @@
 #include "engine/core/handle.hpp"
 #include "engine/input/input.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/ui/event.hpp"
 
 namespace engine {
 
 class World;
 class GameObject;
+class Button;
 class Canvas;
 class RectTransform;
 class Graphic;
@@ -23,6 +25,9 @@ public:
 
     // Runs once per frame after input is sampled.
     void process();
+
+    // Raised for every button that clicks, before its own listeners (a click sound, say).
+    Event<Button&> buttonClicked;
 
     // The topmost raycast-target element under a screen point, or null.
     GameObject* raycast(Vec2 screen) const;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace engine {
@@ -31,7 +33,9 @@ void Selectable::reflect(Reflector& r) { r.field("interactable", interactable); 
 void Button::onPointerClick(PointerEventData&) { press(); }
 
 void Button::press() {
-    if (interactable && isActiveAndEnabled()) onClick.invoke();
+    if (!interactable || !isActiveAndEnabled()) return;
+    world().eventSystem().buttonClicked.invoke(*this);
+    onClick.invoke();
 }
 
 float Slider::clampValue(float v) const {

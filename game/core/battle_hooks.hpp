@@ -39,6 +39,9 @@ struct BattleHooks {
     std::function<void(engine::Component& owner)> startStormSound;
     // AudioManager.Instance.CheckSoundSystem(): the settings panel re-applies the saved music setting.
     std::function<void()> checkSoundSystem;
+    // Plays one of the game's sounds by name ("Meteor", "SlowTime", ...; game/audio/sound_bank.cpp lists
+    // them) as an effect that follows the sound setting.
+    std::function<void(std::string_view sound)> playSoundEffect;
 
     // The battle manager's adsManager.ShowAds() (end-of-game ad).
     std::function<void(BattleManager&)> showAds;

@@ -1,6 +1,7 @@
 // The box shield's hit counting and breaking.
 #include "game/enemies/general_shield_effect.hpp"
 
+#include "game/audio/sound_effects.hpp"
 #include "game/enemies/shield_rules.hpp"
 
 namespace game {
@@ -12,6 +13,7 @@ void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules
 void GeneralShieldEffect::update() {
     if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
     ++breaks_;
+    playSound(Sound::ShieldBreak);
     gameObject().setActive(false);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "game/audio/sound_effects.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_values.hpp"
 #include "game/enemies/wizard_shield_effect.hpp"
@@ -69,6 +70,7 @@ void SkeletonManager::DamageSkeleton(int _damage) {
     if (isWizard)
         if (engine::GameObject* gun = combat::findWithTagContaining(world(), BattleValues::Instance->bulletManagerTag))
             if (auto* bm = gun->getComponent<BulletManager>()) bm->SetRandomBullet();
+    if (!isDead) playSound(Sound::SkeletonDeath);
     startRoutine(DestroyHimSelf());
 }
 

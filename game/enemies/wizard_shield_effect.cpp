@@ -2,6 +2,7 @@
 #include "game/enemies/wizard_shield_effect.hpp"
 
 #include "engine/core/world.hpp"
+#include "game/audio/sound_effects.hpp"
 #include "game/enemies/shield_rules.hpp"
 
 namespace game {
@@ -13,6 +14,7 @@ void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules:
 void WizardShieldEffect::update() {
     if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
     ++breaks_;
+    playSound(Sound::ShieldBreak);
     EffectControl();
     gameObject().setActive(false);
 }

@@ -51,6 +51,7 @@ engine::Routine SkillManager::SlowTimeSkill(SkillCreate _data) {
         battle->slowTimeRateSkill = _data.rate;
     }
     engine::Time::setTimeScale(1.0f / _data.rate);
+    if (battleHooks().playSoundEffect) battleHooks().playSoundEffect("SlowTime");
     // At the time scale 1/r this wait is effectDuration real seconds.
     co_await engine::WaitForSeconds{_data.effectDuration / _data.rate};
     skillState = SkillState::END;

@@ -9,6 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/art/effects_art.hpp"
+#include "game/audio/sound_bank.hpp"
 #include "game/combat/combat_layers.hpp"
 #include "game/weapons/area_volume_lifetime.hpp"
 #include "game/weapons/bullet_nuke_area.hpp"
@@ -32,29 +33,6 @@ TemplateRef make(std::string name, std::function<void(GameObject&)> build) {
     return std::make_shared<const engine::Template>(engine::Template{std::move(name), std::move(build)});
 }
 
-// A 0.7 s low boom: a falling tone under noise. A fixed generator keeps the game's random stream untouched.
-engine::AudioClipRef boomClip() {
-    static const engine::AudioClipRef clip = [] {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = "MeteorBlast";
-        const int n = c->sampleRate * 7 / 10;
-        uint32_t state = 0x2468aceu;
-        float phase = 0;
-        c->samples.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            state = state * 1664525u + 1013904223u;
-            const float noise = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2 - 1;
-            phase += (90 - 60 * t) / static_cast<float>(c->sampleRate);
-            const float tone = phase - static_cast<float>(static_cast<int>(phase)) < 0.5f ? 1.0f : -1.0f;
-            const float fade = (1 - t) * (1 - t);
-            c->samples[static_cast<size_t>(i)] = (0.55f * tone + 0.45f * noise) * fade * 0.7f;
-        }
-        return engine::AudioClipRef(c);
-    }();
-    return clip;
-}
-
 TemplateRef meteorArea() {
     return make("AreaDamageMeteor", [](GameObject& root) {
         // A little beyond the damage reach, so skeletons just out of reach still close their latch.
@@ -64,7 +42,7 @@ TemplateRef meteorArea() {
         volume->radius = static_cast<float>(kMeteorReach) + 1;
         volume->isTrigger = true;
         auto* boom = root.addComponent<engine::AudioSource>();  // the sound check may silence it
-        boom->clip = boomClip();
+        boom->clip = soundClip(Sound::Meteor);
         boom->playOnAwake = true;
         root.addComponent<AreaVolumeLifetime>();
         art::buildAreaBlast(root, kMeteorFire, static_cast<float>(kMeteorReach));

@@ -8,6 +8,7 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/audio/sound_effects.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/core/battle_values.hpp"
@@ -128,6 +129,7 @@ engine::Routine BulletManager::DoubleShotActive() {
 }
 
 void BulletManager::BulletPrepare(engine::GameObject& projectile) {
+    playShotSound(currentBulletName);
     if (!projectile.getComponent<BulletSettings>() && currentBulletData) {
         auto* settings = projectile.addComponent<BulletSettings>();
         settings->Damage = currentBulletData->bulletDamage;

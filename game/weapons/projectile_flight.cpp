@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/time/time.hpp"
+#include "game/audio/sound_effects.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_manager.hpp"
 
@@ -70,6 +71,7 @@ void ProjectileFlight::fixedUpdate() {
     const float distance = velocity.length() * dt * rate;
     auto hit = world().physics().sphereCast(transform().position(), radius, direction, distance);
     if (!hit) return;
+    if (hit->collider) playImpactSound(hit->collider->gameObject());
     impact(hit->point, hit->normal);
 }
 

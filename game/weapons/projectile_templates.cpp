@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "game/combat/combat_layers.hpp"
 #include "game/art/effects_art.hpp"
+#include "game/audio/sound_bank.hpp"
 #include "game/weapons/area_volume_lifetime.hpp"
 #include "game/weapons/bullet_nuke_area.hpp"
 #include "game/weapons/explosion_nova_green_destroy.hpp"
@@ -32,25 +33,6 @@ TemplateRef selfRemoving(std::string name, float seconds, std::function<void(Gam
         look(root);
         root.addComponent<ExplosionNovaGreenDestroy>()->destroyTime = seconds;
     });
-}
-
-// A 0.4 s falling noise burst for the area blast; a fixed generator keeps the game's own random stream untouched.
-engine::AudioClipRef blastClip() {
-    static const engine::AudioClipRef clip = [] {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = "AreaBlast";
-        const int n = c->sampleRate * 2 / 5;
-        uint32_t state = 0x1234567u;
-        c->samples.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            state = state * 1664525u + 1013904223u;
-            const float noise = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2 - 1;
-            const float fade = 1 - static_cast<float>(i) / static_cast<float>(n);
-            c->samples[static_cast<size_t>(i)] = noise * fade * fade * 0.8f;
-        }
-        return engine::AudioClipRef(c);
-    }();
-    return clip;
 }
 
 struct BulletLook {
@@ -100,7 +82,7 @@ ProjectileTemplates build() {
         volume->radius = 7;
         volume->isTrigger = true;
         auto* blast = root.addComponent<engine::AudioSource>();  // the sound check may silence it
-        blast->clip = blastClip();
+        blast->clip = soundClip(Sound::AreaBlast);
         blast->playOnAwake = true;
         root.addComponent<AreaVolumeLifetime>();
         art::buildAreaBlast(root, nuke, 6);

@@ -65,7 +65,8 @@ TEST(Runner, BadFlagsExitWithTwoAndNameTheFlag) {
                               FlagCase{{"--headless", "--screen", "100"}, "--screen needs WIDTHxHEIGHT"},
                               FlagCase{{"--headless", "--wat"}, "unknown flag '--wat'"},
                               FlagCase{{"--headless", "--system-language", "Klingon"}, "--system-language needs"},
-                              FlagCase{{"--headless", "--script", "/nonexistent/s.txt"}, "cannot read script"}}) {
+                              FlagCase{{"--headless", "--script", "/nonexistent/s.txt"}, "cannot read script"},
+                              FlagCase{{"--headless", "--audio-out"}, "--audio-out needs a WAV file path"}}) {
         auto r = runGameArgs(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args.back();
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -76,7 +77,8 @@ TEST(Runner, HelpListsTheFlags) {
     auto r = runGameArgs({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--dt", "--prefs", "--script", "--screen", "--orientation",
-                             "--system-language", "--bot-controller", "Space", "Right-button drag", "Wheel"})
+                             "--system-language", "--bot-controller", "Space", "Right-button drag", "Wheel",
+                             "--mute", "--audio-out"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
