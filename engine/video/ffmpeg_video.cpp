@@ -12,7 +12,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -41,6 +43,27 @@ struct PacketFreer {
 struct ScaleFreer {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
+struct ResampleFreer {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+using ResamplePtr = std::unique_ptr<SwrContext, ResampleFreer>;
+
+// The rate sound tracks are handed out at: the mixer's.
+constexpr int kTrackRate = 44100;
+// Opus works at 48 kHz; the encoder resamples the game's track to it.
+constexpr int kOpusRate = 48000;
+
+// Resamples any input to mono floats at `outRate`; appends to `out`. Null frame flushes.
+bool resampleInto(SwrContext* swr, const AVFrame* f, int inRate, int outRate, std::vector<float>& out) {
+    const int inSamples = f ? f->nb_samples : 0;
+    const int room = static_cast<int>(av_rescale_rnd(swr_get_delay(swr, inRate) + inSamples, outRate, inRate, AV_ROUND_UP)) + 32;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(room));
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data() + at)};
+    const int got = swr_convert(swr, dst, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr, inSamples);
+    out.resize(at + static_cast<size_t>(got > 0 ? got : 0));
+    return got >= 0;
+}
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
@@ -82,8 +105,52 @@ public:
         const AVRational rate = av_guess_frame_rate(format_.get(), s, nullptr);
         info_.framesPerSecond = rate.den > 0 ? av_q2d(rate) : 0;
         info_.frameCount = s->nb_frames;
+        decodeSoundTrack(path);
         worker_ = std::thread([this] { decodeAll(); });
         return true;
+    }
+
+    // Reads the whole sound track through a second handle on the file, so the picture thread keeps its
+    // own reading position. A track that cannot be decoded leaves the clip silent.
+    void decodeSoundTrack(const std::string& path) {
+        AVFormatContext* raw = nullptr;
+        if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return;
+        FormatPtr format(raw);
+        if (avformat_find_stream_info(format.get(), nullptr) < 0) return;
+        const AVCodec* codec = nullptr;
+        const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        if (stream < 0 || !codec) return;
+        CodecPtr ctx(avcodec_alloc_context3(codec));
+        if (!ctx || avcodec_parameters_to_context(ctx.get(), format->streams[stream]->codecpar) < 0 ||
+            avcodec_open2(ctx.get(), codec, nullptr) < 0 || ctx->sample_rate <= 0)
+            return;
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        SwrContext* rawSwr = nullptr;
+        if (swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_FLT, kTrackRate, &ctx->ch_layout, ctx->sample_fmt,
+                                ctx->sample_rate, 0, nullptr) < 0)
+            return;
+        ResamplePtr swr(rawSwr);
+        if (swr_init(swr.get()) < 0) return;
+        PacketPtr packet(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        std::vector<float> track;
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
+                resampleInto(swr.get(), frame.get(), ctx->sample_rate, kTrackRate, track);
+                av_frame_unref(frame.get());
+            }
+        };
+        while (av_read_frame(format.get(), packet.get()) >= 0) {
+            if (packet->stream_index == stream) avcodec_send_packet(ctx.get(), packet.get());
+            av_packet_unref(packet.get());
+            drain();
+            if (track.size() > static_cast<size_t>(kTrackRate) * 600) break;  // ten minutes is no intro
+        }
+        avcodec_send_packet(ctx.get(), nullptr);
+        drain();
+        resampleInto(swr.get(), nullptr, ctx->sample_rate, kTrackRate, track);
+        audio_ = std::move(track);
+        info_.audioRate = audio_.empty() ? 0 : kTrackRate;
     }
 
     ~FfmpegDecoder() override {
@@ -131,6 +198,7 @@ public:
     }
 
     uint64_t frameSerial() const override { return serial_; }
+    const std::vector<float>& audioTrack() const override { return audio_; }
     bool finished() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return handedOutAll_;
@@ -208,6 +276,7 @@ private:
     double timeBase_ = 0;
     int64_t startPts_ = 0;
     VideoFileInfo info_;
+    std::vector<float> audio_;  // set before the worker starts
     std::thread worker_;
     mutable std::mutex mutex_;
     std::condition_variable roomFree_, frameReady_;
@@ -219,7 +288,7 @@ private:
 
 class FfmpegEncoder final : public VideoEncoder {
 public:
-    bool create(const std::string& path, int width, int height, int fps, std::string* error) {
+    bool create(const std::string& path, int width, int height, int fps, std::string* error, int audioRate) {
         auto fail = [&](const std::string& why) {
             if (error) *error = path + ": " + why;
             return false;
@@ -253,6 +322,7 @@ public:
         if (!stream_) return fail("cannot add a stream");
         avcodec_parameters_from_context(stream_->codecpar, codec_.get());
         stream_->time_base = codec_->time_base;
+        if (audioRate > 0 && !openAudio(audioRate, error)) return false;
         if (int rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE); rc < 0) return fail(averror(rc));
         opened_ = true;
         if (int rc = avformat_write_header(format_.get(), nullptr); rc < 0) return fail(averror(rc));
@@ -284,6 +354,40 @@ public:
         return send(frame_.get(), error);
     }
 
+    bool addAudio(const std::vector<float>& mono, std::string* error) override {
+        if (!audioCodec_) return failWith("the video was made without a sound track", error);
+        if (audioDone_) return failWith("the sound track was given already", error);
+        audioDone_ = true;
+        // Resample the whole track to Opus's rate, then encode it in the codec's frame size.
+        FramePtr in(av_frame_alloc());
+        in->nb_samples = static_cast<int>(mono.size());
+        in->extended_data = in->data;
+        in->data[0] = reinterpret_cast<uint8_t*>(const_cast<float*>(mono.data()));
+        std::vector<float> resampled;
+        if (!resampleInto(resample_.get(), in.get(), audioInRate_, kOpusRate, resampled) ||
+            !resampleInto(resample_.get(), nullptr, audioInRate_, kOpusRate, resampled))
+            return failWith("the sound track could not be resampled", error);
+        in->data[0] = nullptr;
+        const int frameSize = audioCodec_->frame_size > 0 ? audioCodec_->frame_size : 960;
+        FramePtr frame(av_frame_alloc());
+        frame->format = AV_SAMPLE_FMT_FLT;
+        frame->nb_samples = frameSize;
+        frame->sample_rate = kOpusRate;
+        av_channel_layout_copy(&frame->ch_layout, &audioCodec_->ch_layout);
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return failWith("out of memory", error);
+        for (size_t at = 0; at < resampled.size(); at += static_cast<size_t>(frameSize)) {
+            if (av_frame_make_writable(frame.get()) < 0) return failWith("frame buffer", error);
+            float* dst = reinterpret_cast<float*>(frame->data[0]);
+            for (int i = 0; i < frameSize; ++i) {
+                const size_t k = at + static_cast<size_t>(i);
+                dst[i] = k < resampled.size() ? resampled[k] : 0.0f;
+            }
+            frame->pts = static_cast<int64_t>(at);
+            if (!sendAudio(frame.get(), error)) return false;
+        }
+        return sendAudio(nullptr, error);
+    }
+
     bool finish(std::string* error) override {
         if (!send(nullptr, error)) return false;
         if (int rc = av_write_trailer(format_.get()); rc < 0) return failWith(averror(rc), error);
@@ -293,6 +397,46 @@ public:
     }
 
 private:
+    bool openAudio(int rate, std::string* error) {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libopus");
+        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_OPUS);
+        if (!codec) return failWith("this FFmpeg has no Opus encoder", error);
+        audioCodec_.reset(avcodec_alloc_context3(codec));
+        audioCodec_->sample_rate = kOpusRate;
+        audioCodec_->sample_fmt = AV_SAMPLE_FMT_FLT;
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        av_channel_layout_copy(&audioCodec_->ch_layout, &mono);
+        audioCodec_->bit_rate = 64000;
+        audioCodec_->time_base = AVRational{1, kOpusRate};
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER) audioCodec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (int rc = avcodec_open2(audioCodec_.get(), codec, nullptr); rc < 0) return failWith(averror(rc), error);
+        audioStream_ = avformat_new_stream(format_.get(), nullptr);
+        if (!audioStream_) return failWith("cannot add a sound stream", error);
+        avcodec_parameters_from_context(audioStream_->codecpar, audioCodec_.get());
+        audioStream_->time_base = audioCodec_->time_base;
+        SwrContext* raw = nullptr;
+        if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, kOpusRate, &mono, AV_SAMPLE_FMT_FLT, rate, 0, nullptr) < 0 ||
+            swr_init(raw) < 0) {
+            swr_free(&raw);
+            return failWith("no resampler for the sound track", error);
+        }
+        resample_.reset(raw);
+        audioInRate_ = rate;
+        audioPacket_.reset(av_packet_alloc());
+        return true;
+    }
+
+    bool sendAudio(AVFrame* frame, std::string* error) {
+        if (int rc = avcodec_send_frame(audioCodec_.get(), frame); rc < 0) return failWith(averror(rc), error);
+        int rc = 0;
+        while ((rc = avcodec_receive_packet(audioCodec_.get(), audioPacket_.get())) == 0) {
+            av_packet_rescale_ts(audioPacket_.get(), audioCodec_->time_base, audioStream_->time_base);
+            audioPacket_->stream_index = audioStream_->index;
+            if (int w = av_interleaved_write_frame(format_.get(), audioPacket_.get()); w < 0) return failWith(averror(w), error);
+        }
+        return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF || failWith(averror(rc), error);
+    }
+
     bool failWith(const std::string& why, std::string* error) {
         if (error) *error = path_ + ": " + why;
         return false;
@@ -321,6 +465,12 @@ private:
     ScalePtr scale_;
     int64_t next_ = 0;
     bool opened_ = false;
+    CodecPtr audioCodec_;
+    AVStream* audioStream_ = nullptr;
+    PacketPtr audioPacket_;
+    ResamplePtr resample_;
+    int audioInRate_ = 0;
+    bool audioDone_ = false;
 };
 
 }  // namespace
@@ -333,10 +483,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
 }
 
 std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string& path, int width, int height, int framesPerSecond,
-                                                   std::string* error) {
+                                                   std::string* error, int audioRate) {
     av_log_set_level(AV_LOG_ERROR);
     auto e = std::make_unique<FfmpegEncoder>();
-    if (!e->create(path, width, height, framesPerSecond, error)) return nullptr;
+    if (!e->create(path, width, height, framesPerSecond, error, audioRate)) return nullptr;
     return e;
 }
 

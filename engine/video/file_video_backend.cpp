@@ -1,5 +1,7 @@
 // The file back-end: one decoder per playing clip.
 #include "engine/app/log.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
 
@@ -19,10 +21,22 @@ void FileVideoBackend::begin(VideoPlayer& player) {
         return;
     }
     player.setLength(decoder->info().length);
+    // The sound track plays beside the picture from the same moment; both count real seconds.
+    if (!decoder->audioTrack().empty() && player.audioVolume > 0) {
+        auto* source = player.gameObject().getComponent<AudioSource>();
+        if (!source) source = player.gameObject().addComponent<AudioSource>();
+        source->clip = std::make_shared<const AudioClip>(player.clip->name + " sound", decoder->info().audioRate,
+                                                         decoder->audioTrack());
+        source->volume = player.audioVolume;
+        source->play();
+    }
     playing_[&player] = std::move(decoder);
 }
 
-void FileVideoBackend::end(VideoPlayer& player) { playing_.erase(&player); }
+void FileVideoBackend::end(VideoPlayer& player) {
+    if (playing_.erase(&player) == 0) return;
+    if (auto* source = player.gameObject().getComponent<AudioSource>()) source->stop();
+}
 
 const DecodedFrame* FileVideoBackend::currentFrame(const VideoPlayer& player, uint64_t& serial) {
     auto it = playing_.find(&player);

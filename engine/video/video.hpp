@@ -69,6 +69,7 @@ public:
     Handle<Component> targetCamera;  // the camera whose plane shows the video
     bool playOnAwake = true;
     bool isLooping = false;
+    float audioVolume = 1;  // of the clip's sound track, 0..1
     // Raised once when a non-looping clip reaches its end.
     Event<VideoPlayer&> loopPointReached;
 

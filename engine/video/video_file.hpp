@@ -16,6 +16,7 @@ struct VideoFileInfo {
     double length = 0;         // seconds
     double framesPerSecond = 0;
     int64_t frameCount = 0;    // as the container states it; 0 when it does not say
+    int audioRate = 0;         // samples per second of audioTrack(); 0 without a sound track
 };
 
 struct DecodedFrame {
@@ -39,17 +40,23 @@ public:
     virtual uint64_t frameSerial() const = 0;
     // True once every frame of the file has been decoded and handed out.
     virtual bool finished() const = 0;
+    // The whole sound track, mono, at info().audioRate (decoded when the file opens: a short clip's
+    // track is small); empty without one.
+    virtual const std::vector<float>& audioTrack() const = 0;
 };
 
 // Encodes RGBA pictures into a WebM/VP9 file at a fixed frame rate.
 class VideoEncoder {
 public:
     // Null with a message when the file or the encoder cannot be opened. Width and height must be even.
+    // With `audioRate` > 0 the file also gets an Opus sound track, given to addAudio at that rate.
     static std::unique_ptr<VideoEncoder> create(const std::string& path, int width, int height, int framesPerSecond,
-                                                std::string* error);
+                                                std::string* error, int audioRate = 0);
     virtual ~VideoEncoder() = default;
     // Adds the next frame (the picture's size must be the encoder's); false with a message on failure.
     virtual bool add(const PixelImage& picture, std::string* error) = 0;
+    // Encodes the whole sound track (mono samples at the rate given to create); once, before finish.
+    virtual bool addAudio(const std::vector<float>& mono, std::string* error) = 0;
     // Flushes the encoder and closes the file; false with a message on failure.
     virtual bool finish(std::string* error) = 0;
 };

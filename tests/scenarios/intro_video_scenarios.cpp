@@ -17,7 +17,8 @@ using testing_support::runGame;
 TEST(IntroVideoScenario, TheClipPlaysItsLengthThenTheMenuOpens) {
     auto r = runGame(
         "expect VideoPlayer.isPlaying == true\n"
-        "expect VideoPlayer.length == 3\n"
+        "expect VideoPlayer.length >= 2.99\n"
+        "expect VideoPlayer.length <= 3.02\n"
         "wait 2.9\n"
         "expect StartApp:StartApp.enabled == true\n"
         "wait 0.2\n"

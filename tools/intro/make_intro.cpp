@@ -22,6 +22,7 @@
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
 #include "game/art/skeleton_art.hpp"
+#include "game/audio/sound_bank.hpp"
 #include "game/game.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/menu/start_app.hpp"
@@ -57,6 +58,29 @@ void makeDusk(engine::World& w) {
         s->fogStart = 35;
         s->fogEnd = 210;
     }
+}
+
+// The sound track: wind over the whole clip, a drum roll as the dead rise, the king's fanfare as the
+// title comes in; the end fades so the menu music takes over without a jump.
+std::vector<float> soundTrack(int rate, float seconds) {
+    std::vector<float> mix(static_cast<size_t>(seconds * static_cast<float>(rate)), 0.0f);
+    auto add = [&](game::Sound s, float at, float gain) {
+        const engine::AudioClipRef& clip = game::soundClip(s);
+        if (!clip || clip->sampleRate() != rate) return;
+        const std::vector<float>& samples = clip->samples();
+        const size_t first = static_cast<size_t>(at * static_cast<float>(rate));
+        for (size_t i = 0; i < samples.size() && first + i < mix.size(); ++i) mix[first + i] += gain * samples[i];
+    };
+    add(game::Sound::AmbientWind, 0.0f, 0.6f);
+    add(game::Sound::AmbientDrums, 0.2f, 0.7f);
+    add(game::Sound::KingFanfare, 1.3f, 0.8f);
+    const size_t fade = static_cast<size_t>(0.4f * static_cast<float>(rate));
+    for (size_t i = 0; i < mix.size(); ++i) {
+        float g = 1;
+        if (i + fade > mix.size()) g = static_cast<float>(mix.size() - i) / static_cast<float>(fade);
+        mix[i] = std::clamp(mix[i] * g, -0.9f, 0.9f);
+    }
+    return mix;
 }
 
 }  // namespace
@@ -142,8 +166,9 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    auto encoder = engine::VideoEncoder::create(argv[1], kWidth, kHeight, kFps, &error);
-    if (!encoder) {
+    const int rate = game::soundClip(game::Sound::KingFanfare)->sampleRate();
+    auto encoder = engine::VideoEncoder::create(argv[1], kWidth, kHeight, kFps, &error, rate);
+    if (!encoder || !encoder->addAudio(soundTrack(rate, game::kIntroSeconds), &error)) {
         std::cerr << "make_intro: " << error << "\n";
         return 1;
     }

@@ -2,8 +2,11 @@
 // missing files end the player at once; the player ends at the file's own length.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/render/pixel_image.hpp"
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
@@ -84,6 +87,33 @@ TEST(VideoFile, AClipMadeHereReadsBackWithItsLengthFramesAndPixels) {
     EXPECT_TRUE(dec->finished());
 }
 
+TEST(VideoFile, ASoundTrackReadsBackAtTheMixersRate) {
+    engine::test_support::TempDir dir;
+    const std::string path = dir / "sound.webm";
+    std::string error;
+    auto enc = engine::VideoEncoder::create(path, kW, kH, kFps, &error, 44100);
+    ASSERT_TRUE(enc) << error;
+    // One second: a 440 Hz tone for the first half, silence after.
+    std::vector<float> tone(44100, 0.0f);
+    for (size_t i = 0; i < 22050; ++i) tone[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) / 44100);
+    ASSERT_TRUE(enc->addAudio(tone, &error)) << error;
+    for (int i = 0; i < kFps; ++i) ASSERT_TRUE(enc->add(picture(i), &error)) << error;
+    ASSERT_TRUE(enc->finish(&error)) << error;
+
+    auto dec = engine::VideoDecoder::open(path, &error);
+    ASSERT_TRUE(dec) << error;
+    EXPECT_EQ(dec->info().audioRate, 44100);
+    const std::vector<float>& track = dec->audioTrack();
+    EXPECT_NEAR(static_cast<double>(track.size()) / 44100, 1.0, 0.05);
+    auto rms = [&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to && i < track.size(); ++i) sum += track[i] * track[i];
+        return std::sqrt(sum / static_cast<double>(to - from));
+    };
+    EXPECT_NEAR(rms(4410, 17640), 0.5 / std::sqrt(2.0), 0.05);  // the tone, away from its edges
+    EXPECT_LT(rms(30000, 40000), 0.02);                          // the silence
+}
+
 TEST(VideoFile, DamagedAndMissingFilesAreRefusedWithTheirName) {
     engine::test_support::TempDir dir;
     std::ofstream(dir / "damaged.webm") << std::string(4096, '\x1a') << "not a video";
@@ -130,6 +160,32 @@ TEST_F(VideoPlayerOnFiles, EndsAtTheFilesOwnLengthOnce) {
     const int n = framesUntilEnd(path, ends);
     EXPECT_EQ(ends, 1);
     EXPECT_NEAR(n * 0.1, static_cast<double>(kFrames) / kFps, 0.15);  // not the 5 s the scene wrote
+}
+
+TEST_F(VideoPlayerOnFiles, TheSoundTrackPlaysWithThePictureAndStopsWithIt) {
+    engine::test_support::TempDir dir;
+    const std::string path = dir / "with-sound.webm";
+    std::string error;
+    auto enc = engine::VideoEncoder::create(path, kW, kH, kFps, &error, 44100);
+    ASSERT_TRUE(enc) << error;
+    ASSERT_TRUE(enc->addAudio(std::vector<float>(44100 * 2, 0.25f), &error)) << error;
+    for (int i = 0; i < kFps; ++i) ASSERT_TRUE(enc->add(picture(i), &error)) << error;  // one second of picture
+    ASSERT_TRUE(enc->finish(&error)) << error;
+    engine::NullAudioBackend audio;
+    world.setAudioBackend(&audio);
+    engine::GameObject* cam = world.createObject("Cam");
+    auto* player = cam->addComponent<engine::VideoPlayer>();
+    player->clip = std::make_shared<engine::VideoClip>(engine::VideoClip{"Clip", 1.0f, path});
+    player->playOnAwake = false;
+    player->play();
+    frames(2, 0.1f);
+    auto* source = cam->getComponent<engine::AudioSource>();
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->isPlaying());
+    player->stop();
+    frames(1, 0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    world.setAudioBackend(nullptr);
 }
 
 TEST_F(VideoPlayerOnFiles, AMissingFileEndsAtOnce) {
