@@ -3,6 +3,7 @@
 
 #include "engine/app/system_info.hpp"
 #include "engine/app/text_numbers.hpp"
+#include "packages/game_services/service_connection.hpp"
 
 namespace app {
 
@@ -45,6 +46,8 @@ const char* usageText() {
            "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
            "                           ends by itself as finish, skip or fail\n"
            "  --services offline       the game services cannot be reached, so sign-in fails\n"
+           "  --leaderboard URL        report to the shared leaderboard service at URL (http:// on this\n"
+           "                           machine, else https://); the device's board stays the fallback\n"
            "  --help                   this text\n"
            "  --version                the program's version\n"
            "\n"
@@ -123,6 +126,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--services") {
             if (!value(v) || v != "offline") return fail("--services needs the word offline");
             o.servicesOffline = true;
+        } else if (a == "--leaderboard") {
+            std::string why;
+            if (!value(v) || !gamesvc::parseServiceAddress(v, &why))
+                return fail("--leaderboard needs the service's address, e.g. http://127.0.0.1:8421" +
+                            (why.empty() ? std::string() : " (" + why + ")"));
+            o.leaderboardUrl = v;
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

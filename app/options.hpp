@@ -30,6 +30,7 @@ struct Options {
     bool botProgress = false;  // the bot reports every ten seconds on standard error
     std::string ads;              // empty: the ad network's own loading; else ready|unready|finish|skip|fail
     bool servicesOffline = false;  // the game services cannot be reached: sign-in fails
+    std::string leaderboardUrl;    // the shared leaderboard service; empty: the preference, else none
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.
