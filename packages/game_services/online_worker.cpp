@@ -222,8 +222,10 @@ void OnlineWorker::run() {
     while (!stop_) {
         Job job;
         if (!workDue()) {
+            // Every wake re-reads the state: a report handed over while waiting may itself be
+            // waiting for the retry time.
             if (!reports_.empty() && !offline_) wake_.wait_until(lock, retryAt_);
-            else wake_.wait(lock, [this] { return stop_ || workDue(); });
+            else wake_.wait(lock);
             continue;
         }
         if (!nextJob(job)) {  // reports but no name to register them under yet
