@@ -102,7 +102,11 @@ std::string leaderboardTime(int64_t milliseconds) {
 }
 
 void LeaderboardScreen::close() {
-    if (screen_) world().destroy(screen_.get());
+    if (screen_) {
+        // Hidden at once: a rebuild in the same frame must not draw over the old screen.
+        screen_->setActive(false);
+        world().destroy(screen_.get());
+    }
     screen_ = nullptr;
     rows_.clear();
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/prefs.hpp"
 #include "tests/support/leaderboard_service.hpp"
 #include "tests/support/run_game.hpp"
 
@@ -198,5 +199,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KillCase{"BeforeTheServiceSawIt", KillingProxy::Mode::KillBeforeService, false},
                       KillCase{"AfterTheServiceRecordedIt", KillingProxy::Mode::KillAfterService, true}),
     [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+struct SourceCase {
+    const char* name;
+    const char* flag;        // --leaderboard, or null
+    const char* preference;  // the LeaderboardUrl preference, or null
+    const char* used;        // the service the game reports to
+    const char* warning;     // part of a warning on standard error, or null
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class LeaderboardSourceScenario : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(LeaderboardSourceScenario, TheFlagWinsOverThePreferenceAndABadOneLeavesTheDevicesBoard) {
+    const SourceCase& c = GetParam();
+    testing_support::TempFolder device;
+    const std::string prefs = device.file("prefs.sqlite3");
+    if (c.preference) engine::PrefStore::open(prefs, nullptr)->setString("LeaderboardUrl", c.preference);
+    std::vector<std::string> flags{"--prefs", prefs, "--services", "offline"};
+    if (c.flag) flags.insert(flags.end(), {"--leaderboard", c.flag});
+    auto r = runGame("wait 3.1\nexpect GooglePlayAPI.leaderboardService == \"" + std::string(c.used) + "\"\n", flags);
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    if (c.warning) {
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeaderboardSourceScenario,
+    ::testing::Values(SourceCase{"Neither", nullptr, nullptr, "", nullptr},
+                      SourceCase{"Flag", "http://127.0.0.1:9", nullptr, "http://127.0.0.1:9", nullptr},
+                      SourceCase{"Preference", nullptr, "http://127.0.0.1:9", "http://127.0.0.1:9", nullptr},
+                      SourceCase{"FlagOverPreference", "http://127.0.0.1:7", "http://127.0.0.1:9", "http://127.0.0.1:7", nullptr},
+                      SourceCase{"BadPreference", nullptr, "http://example.com", "",
+                                 "the leaderboard address 'http://example.com' is not usable"}),
+    [](const ::testing::TestParamInfo<SourceCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
