@@ -26,7 +26,10 @@ struct OnlineWorker::Job {
 
 OnlineWorker::OnlineWorker(const ServiceAddress& address, std::string board, RetryPolicy retry, ConnectionTimeouts timeouts)
     : connection_(address, std::move(board), timeouts), retry_(retry), backoff_(retry.first) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        run();
+        finished_ = true;
+    });
 }
 
 OnlineWorker::~OnlineWorker() {
@@ -35,7 +38,12 @@ OnlineWorker::~OnlineWorker() {
         stop_ = true;
     }
     wake_.notify_all();
-    connection_.stop();
+    // A call may begin just after a stop: keep stopping until the thread has left its loop, so
+    // quitting never waits out a timeout on a service that does not answer.
+    while (!finished_.load()) {
+        connection_.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     thread_.join();
 }
 

@@ -3,6 +3,7 @@
 // main thread takes and applies (so the outbox row of a report goes only after the service said so).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -99,6 +100,7 @@ private:
     Clock::time_point retryAt_{};
     std::chrono::milliseconds backoff_;
     std::vector<WorkerEvent> events_;
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 
