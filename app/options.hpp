@@ -18,6 +18,7 @@ struct Options {
     float dt = 1.0f / 60.0f;  // real seconds per headless frame
     std::string prefsPath;    // empty: the user's data folder
     std::string script;       // file, or "-" for standard input
+    std::string leaderboardUrl;  // the shared leaderboard service; empty: the preference, else none
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool screenGiven = false;
@@ -30,7 +31,6 @@ struct Options {
     bool botProgress = false;  // the bot reports every ten seconds on standard error
     std::string ads;              // empty: the ad network's own loading; else ready|unready|finish|skip|fail
     bool servicesOffline = false;  // the game services cannot be reached: sign-in fails
-    std::string leaderboardUrl;    // the shared leaderboard service; empty: the preference, else none
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.
