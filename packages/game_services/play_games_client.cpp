@@ -138,7 +138,7 @@ void PlayGamesPlatform::Authenticate(std::function<void(bool, std::string)> call
         } else {
             // Registration goes over the network: the outcome arrives through dispatch().
             authenticated_ = false;
-            signInCallback_ = std::move(callback);
+            if (callback) signInCallbacks_.push_back(std::move(callback));
             online_->signIn(serviceName(player_));
             return;
         }
@@ -184,15 +184,14 @@ void PlayGamesPlatform::apply(WorkerEvent& e) {
     case WorkerEvent::Kind::SignedIn: {
         keepAccount(&e.account);
         account_ = e.account;
-        const bool asked = static_cast<bool>(signInCallback_);
         authenticated_ = true;
         if (DebugLogEnabled) engine::log::info("game services: signed in as " + player_ + " (" + e.account.id + ")");
         store_->flushPending(player_);
-        if (asked) std::exchange(signInCallback_, nullptr)(true, std::string());
+        for (auto& callback : std::exchange(signInCallbacks_, {})) callback(true, std::string());
         return;
     }
     case WorkerEvent::Kind::SignInFailed:
-        if (signInCallback_) std::exchange(signInCallback_, nullptr)(false, serviceWhy(e.why));
+        for (auto& callback : std::exchange(signInCallbacks_, {})) callback(false, serviceWhy(e.why));
         return;
     case WorkerEvent::Kind::AccountRejected:
         engine::log::warn("game services: " + serviceWhy(e.why) + "; registering this player again");

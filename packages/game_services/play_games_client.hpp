@@ -152,7 +152,7 @@ private:
     std::unique_ptr<OnlineWorker> online_;
     std::optional<ServiceAccount> account_;  // the account the network thread plays under
     bool offline_ = false;  // the device's state as the network thread last heard it
-    std::function<void(bool, std::string)> signInCallback_;
+    std::vector<std::function<void(bool, std::string)>> signInCallbacks_;  // each answered once
     std::map<std::string, std::function<void(bool)>> reportCallbacks_;  // by report id
     bool boardAsked_ = false;
 };
