@@ -30,6 +30,8 @@ bool setUpGame(engine::World& world, const Options& o, std::ostream& err) {
     online.adsCloseByThemselves = o.headless;
     online.servicesOffline = o.servicesOffline;
     online.leaderboardPath = game::services::leaderboardPathBeside(prefsPath);
+    online.leaderboardUrl = !o.leaderboardUrl.empty() ? o.leaderboardUrl
+                                                      : world.services().prefs().getString(game::services::kLeaderboardUrlPref);
     // A broken data file stops the start here, with the message that names it.
     try {
         game::registerGame(world);

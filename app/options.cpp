@@ -1,6 +1,7 @@
 // Flag parsing with messages that name the flag and the value it wants.
 #include "app/options.hpp"
 
+#include "packages/game_services/service_connection.hpp"
 #include "engine/app/system_info.hpp"
 #include "engine/app/text_numbers.hpp"
 #include "game/controls/desktop_shortcuts.hpp"
@@ -46,6 +47,8 @@ const char* usageText() {
            "  --bot-no-skills          the bot leaves the skill and pot buttons alone (to compare runs)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
+           "  --leaderboard URL        report to the shared leaderboard service at URL (http:// on this\n"
+           "                           machine, else https://); the device's board stays the fallback\n"
            "  --ads MODE               ads for tests: ready (at once), unready (never), or every show\n"
            "                           ends by itself as finish, skip or fail\n"
            "  --services offline       the game services cannot be reached, so sign-in fails\n"
@@ -138,6 +141,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;
+        } else if (a == "--leaderboard") {
+            std::string why;
+            if (!value(v) || !gamesvc::parseServiceAddress(v, &why))
+                return fail("--leaderboard needs the service's address, e.g. http://127.0.0.1:8421" +
+                            (why.empty() ? std::string() : " (" + why + ")"));
+            o.leaderboardUrl = v;
         } else if (a == "--ads") {
             if (!value(v) || (v != "ready" && v != "unready" && v != "finish" && v != "skip" && v != "fail"))
                 return fail("--ads needs one of ready, unready, finish, skip, fail");

@@ -18,6 +18,7 @@ struct Options {
     float dt = 1.0f / 60.0f;  // real seconds per headless frame
     std::string prefsPath;    // empty: the user's data folder
     std::string script;       // file, or "-" for standard input
+    std::string leaderboardUrl;  // the shared leaderboard service; empty: the preference, else none
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool screenGiven = false;

@@ -23,7 +23,10 @@ void GooglePlayAPI::awake() { Instance = this; }
 GooglePlayAPI::~GooglePlayAPI() { onDestroy(); }
 
 void GooglePlayAPI::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    // The client's network thread ends with the component that connected it.
+    gamesvc::PlayGamesPlatform::Shutdown();
 }
 
 void GooglePlayAPI::start() { CheckingAvailabilityGoogleAPI(); }
@@ -61,9 +64,16 @@ void GooglePlayAPI::reflect(engine::Reflector& r) {
     r.field("leaderboardId", leaderboardId);
     bool signed_ = signedIn();
     r.field("signedIn", signed_);
-    std::string player;
-    if (auto* client = gamesvc::PlayGamesPlatform::Active()) player = client->playerName();
+    std::string player, service;
+    int waiting = 0;
+    if (auto* client = gamesvc::PlayGamesPlatform::Active()) {
+        player = client->playerName();
+        service = client->serviceUrl();
+        waiting = static_cast<int>(client->reportsWaiting());
+    }
     r.field("playerName", player);
+    r.field("leaderboardService", service);
+    r.field("reportsWaiting", waiting);
 }
 
 }  // namespace game

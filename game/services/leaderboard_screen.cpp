@@ -26,7 +26,8 @@ constexpr Color kRowShade{0, 0, 0, 0.25f};
 // Sized to fit the landscape canvas too (about 1240 units high).
 constexpr engine::Vec2 kWindow{900, 1100};
 constexpr float kRowHeight = 60;
-constexpr float kFirstRowY = -172;
+constexpr float kFirstRowY = -186;
+constexpr Color kOffline{1.0f, 0.55f, 0.40f, 1};
 // Columns of a row, canvas units from the window's left edge.
 constexpr float kRankX = 70, kNameX = 170, kTimeRight = 830;
 constexpr std::size_t kNameChars = 16;
@@ -69,6 +70,27 @@ void row(engine::Transform& w, const std::string& name, float anchorY, float y, 
 }
 }  // namespace
 
+const char* statusName(gamesvc::BoardStatus s) {
+    switch (s) {
+    case gamesvc::BoardStatus::Local: return "local";
+    case gamesvc::BoardStatus::Connecting: return "connecting";
+    case gamesvc::BoardStatus::World: return "world";
+    case gamesvc::BoardStatus::Offline: return "offline";
+    }
+    return "local";
+}
+
+std::string statusLine(gamesvc::BoardStatus s, int64_t players) {
+    switch (s) {
+    case gamesvc::BoardStatus::Local: return {};
+    case gamesvc::BoardStatus::Connecting: return "Reaching the world board...";
+    case gamesvc::BoardStatus::World:
+        return "World top ten of " + std::to_string(players) + (players == 1 ? " player" : " players");
+    case gamesvc::BoardStatus::Offline: return "Offline: showing this device's board";
+    }
+    return {};
+}
+
 std::string leaderboardTime(int64_t milliseconds) {
     if (milliseconds < 0) milliseconds = 0;
     const long long minutes = milliseconds / 60000;
@@ -80,7 +102,11 @@ std::string leaderboardTime(int64_t milliseconds) {
 }
 
 void LeaderboardScreen::close() {
-    if (screen_) world().destroy(screen_.get());
+    if (screen_) {
+        // Hidden at once: a rebuild in the same frame must not draw over the old screen.
+        screen_->setActive(false);
+        world().destroy(screen_.get());
+    }
     screen_ = nullptr;
     rows_.clear();
 }
@@ -98,10 +124,17 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     engine::Image& trophy = ui::image(w, "Trophy", {{0.5f, 1}, {0, 0}, {120, 120}}, kWhite, sp::kIconScore);
     trophy.preserveAspect = true;
     trophy.raycastTarget = false;
-    ui::text(w, "Header", {{0.5f, 1}, {0, -100}, {840, 90}}, "LEADERBOARD", 66, kLabel).bold = true;
-    rule(w, "Rule", 1, -150);
-
+    ui::text(w, "Header", {{0.5f, 1}, {0, -92}, {840, 90}}, "LEADERBOARD", 66, kLabel).bold = true;
     const gamesvc::LeaderboardView* board = boards.empty() ? nullptr : &boards.front();
+    status_ = board ? board->status : gamesvc::BoardStatus::Local;
+    // Where the lines come from, whenever a shared board is set up: the world's, or plainly the
+    // device's own while the shared one is out of reach.
+    if (const std::string line = statusLine(status_, board ? board->players : 0); !line.empty()) {
+        ui::text(w, "Status", {{0.5f, 1}, {0, -148}, {840, 44}}, line, 32,
+                 status_ == gamesvc::BoardStatus::Offline ? kOffline : kWhite);
+    }
+    rule(w, "Rule", 1, -172);
+
     if (!board || board->top.empty()) {
         ui::text(w, "Empty", {{0.5f, 0.5f}, {0, 80}, {800, 100}}, "No times yet: survive a battle!", 46, kWhite);
         rows_.push_back("No times yet");
@@ -109,7 +142,8 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
         float y = kFirstRowY;
         int i = 0;
         for (const gamesvc::LeaderboardEntry& e : board->top) {
-            const bool own = e.player == player;
+            // Names on the shared board need not be unique: there the player is known by id.
+            const bool own = board->playerId.empty() ? e.player == player : e.id == board->playerId;
             row(w, "Row" + std::to_string(i), 1, y, e, own, i % 2 == 0);
             rows_.push_back(std::to_string(e.rank) + " " + e.player + " " + leaderboardTime(e.value));
             y -= kRowHeight;
@@ -138,9 +172,15 @@ void LeaderboardScreen::open(const std::vector<gamesvc::LeaderboardView>& boards
     });
 }
 
+void LeaderboardScreen::refresh(const std::vector<gamesvc::LeaderboardView>& boards, const std::string& player) {
+    if (isOpen()) open(boards, player);
+}
+
 void LeaderboardScreen::reflect(engine::Reflector& r) {
     bool open = isOpen();
     r.field("open", open);
+    std::string status = statusName(status_);
+    r.field("status", status);
     r.list("rows", rows_);
 }
 

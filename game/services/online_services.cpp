@@ -1,6 +1,7 @@
 // Registration of the ads and the leaderboard: the scene extension, the battle hooks, the console.
 #include "game/services/online_services.hpp"
 
+#include "engine/app/services.hpp"
 #include "engine/automation/console.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -15,6 +16,7 @@
 #include "game/services/leaderboard_screen.hpp"
 #include "game/services/reward_offer.hpp"
 #include "packages/game_services/play_games_client.hpp"
+#include "packages/game_services/services_dispatcher.hpp"
 
 namespace game::services {
 
@@ -58,6 +60,9 @@ void addServices(BattleSceneRefs& refs) {
     device.offline = settings.servicesOffline;
     device.storePath = settings.leaderboardPath;
     device.presenter = &presenter();
+    device.serviceUrl = settings.leaderboardUrl;
+    device.prefs = &engine::prefs();
+    board->gameObject().addComponent<gamesvc::GameServicesDispatcher>();
     refs.battleManagerObject->addComponent<GooglePlayAPI>();
 
     addLeaderboardButton(*refs.menuCanvas);
@@ -129,6 +134,15 @@ void exposeConsole() {
         expectArgCount(a, 0);
         if (auto* client = gamesvc::PlayGamesPlatform::Active()) client->Authenticate(logSignIn);
         return nullptr;
+    });
+    // Waits up to SECONDS of real time for the client's network work (sign-in, reports, the shared
+    // board) to settle; true when it did. Automation only: the game itself never waits on it.
+    expose<GooglePlayAPI>("Settle", [](GooglePlayAPI&, const Args& a) -> Json {
+        expectArgCount(a, 1);
+        const float seconds = engine::console::argFloat(a, 0);
+        if (!(seconds >= 0 && seconds <= 60)) throw engine::console::ArgumentError("seconds must be 0 to 60");
+        auto* client = gamesvc::PlayGamesPlatform::Instance();
+        return !client || client->settle(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     });
     expose<LeaderboardScreen>("close", [](LeaderboardScreen& s, const Args& a) -> Json {
         expectArgCount(a, 0);

@@ -19,11 +19,15 @@ struct OnlineSettings {
     bool servicesOffline = false;
     // The leaderboard's file; empty keeps it in memory (a store without a file).
     std::string leaderboardPath;
+    // The shared leaderboard service; empty: the device's board only.
+    std::string leaderboardUrl;
 };
 OnlineSettings& onlineSettings();
 
 // The values of --ads: ready, unready, finish, skip, fail. False for any other word.
 bool applyAdsMode(std::string_view mode, OnlineSettings& settings);
+// The preference that names the shared leaderboard service when no --leaderboard is given.
+inline constexpr const char* kLeaderboardUrlPref = "LeaderboardUrl";
 // The leaderboard file beside the preference file at `prefsPath` (empty for none).
 std::string leaderboardPathBeside(const std::string& prefsPath);
 

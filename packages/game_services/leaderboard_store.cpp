@@ -27,6 +27,11 @@ constexpr const char* kCreateSchema =
     "PRAGMA application_id = 1112755298;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
+// Added after the first files were written: created where missing, so those files read on and an
+// older game still reads newer files (it ignores the table).
+constexpr const char* kCreateOutbox =
+    "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY, report_id TEXT NOT NULL UNIQUE,"
+    " leaderboard TEXT NOT NULL, value INTEGER NOT NULL)";
 static_assert(kApplicationId == 1112755298 && kSchemaVersion == 1, "keep kCreateSchema's pragmas in step");
 
 struct CloseDb {
@@ -141,9 +146,17 @@ DbPtr openFile(const std::string& path, Verdict& verdict, std::string& reason) {
         return nullptr;
     }
     verdict = inspect(db.get(), reason);
-    if (verdict == Verdict::Empty && !exec(db.get(), kCreateSchema)) {
+    if (verdict == Verdict::Empty) {
+        if (exec(db.get(), kCreateSchema)) {
+            verdict = Verdict::Ours;
+        } else {
+            reason = sqlite3_errmsg(db.get());
+            exec(db.get(), "ROLLBACK");
+            verdict = Verdict::Unusable;
+        }
+    }
+    if (verdict == Verdict::Ours && !exec(db.get(), kCreateOutbox)) {
         reason = sqlite3_errmsg(db.get());
-        exec(db.get(), "ROLLBACK");
         verdict = Verdict::Unusable;
     }
     if (verdict == Verdict::Damaged || verdict == Verdict::Unusable) return nullptr;
@@ -200,7 +213,7 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::openInMemory() {
     std::string error;
     auto db = std::make_unique<Db>();
     db->db = connect(":memory:", error);
-    if (db->db) exec(db->db.get(), kCreateSchema);
+    if (db->db && exec(db->db.get(), kCreateSchema)) exec(db->db.get(), kCreateOutbox);
     return std::unique_ptr<LeaderboardStore>(new LeaderboardStore(std::move(db), {}));
 }
 
@@ -278,6 +291,26 @@ bool LeaderboardStore::setProfileName(std::string_view name) {
     bool ok = t && exec(db, "DELETE FROM profile") && insert.bind(1, name).run() && t.commit();
     if (!ok) engine::log::warn("leaderboard: could not store the player's name in '" + path_ + "': " + sqlite3_errmsg(db));
     return ok;
+}
+
+bool LeaderboardStore::addToOutbox(const OutboxReport& r) {
+    sqlite3* db = db_->db.get();
+    Statement s(db, "INSERT INTO outbox (report_id, leaderboard, value) VALUES (?1, ?2, ?3) ON CONFLICT (report_id) DO NOTHING");
+    bool ok = s.bind(1, r.reportId).bind(2, r.leaderboardId).bind(3, r.value).run();
+    if (!ok) engine::log::warn("leaderboard: could not keep a report for the shared board in '" + path_ + "': " + sqlite3_errmsg(db));
+    return ok;
+}
+
+std::vector<OutboxReport> LeaderboardStore::outbox() const {
+    std::vector<OutboxReport> out;
+    Statement s(db_->db.get(), "SELECT report_id, leaderboard, value FROM outbox ORDER BY id");
+    while (s.row()) out.push_back({s.text(0), s.text(1), s.integer(2)});
+    return out;
+}
+
+bool LeaderboardStore::removeFromOutbox(std::string_view reportId) {
+    Statement s(db_->db.get(), "DELETE FROM outbox WHERE report_id = ?1");
+    return s.bind(1, reportId).run();
 }
 
 bool LeaderboardStore::addPending(std::string_view id, int64_t value) {

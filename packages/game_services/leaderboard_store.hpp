@@ -15,6 +15,7 @@ struct LeaderboardEntry {
     int rank = 0;  // 1 for the best; equal scores share a rank (1, 2, 2, 4)
     std::string player;
     int64_t value = 0;
+    std::string id{};  // the player's id on the shared board; empty on the device's board
     bool operator==(const LeaderboardEntry&) const = default;
 };
 
@@ -22,6 +23,15 @@ struct PendingReport {
     std::string leaderboardId;
     int64_t value = 0;
     bool operator==(const PendingReport&) const = default;
+};
+
+// A report for the shared leaderboard, kept until the service has confirmed it. The service takes
+// `reportId` as the report's idempotency key, so sending it again never counts it twice.
+struct OutboxReport {
+    std::string reportId;
+    std::string leaderboardId;
+    int64_t value = 0;
+    bool operator==(const OutboxReport&) const = default;
 };
 
 class LeaderboardStore {
@@ -51,6 +61,12 @@ public:
     std::vector<PendingReport> pending() const;
     // Submits every pending report for `player` and forgets them, all in one transaction.
     bool flushPending(std::string_view player);
+
+    // The shared leaderboard's outbox, oldest first. add is on disk when it returns true; a report id
+    // already kept is not added again.
+    bool addToOutbox(const OutboxReport& report);
+    std::vector<OutboxReport> outbox() const;
+    bool removeFromOutbox(std::string_view reportId);
 
     // The name the local player chose for their profile; empty until one is chosen.
     std::string profileName() const;

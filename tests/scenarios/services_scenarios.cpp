@@ -137,7 +137,9 @@ struct FlagCase {
 TEST(ServicesFlags, AWrongValueIsRefusedWithWhatItWants) {
     for (const FlagCase& c : {FlagCase{{"--ads", "maybe"}, "--ads needs one of ready, unready, finish, skip, fail"},
                               FlagCase{{"--ads"}, "--ads needs one of"},
-                              FlagCase{{"--services", "online"}, "--services needs the word offline"}}) {
+                              FlagCase{{"--services", "online"}, "--services needs the word offline"},
+                              FlagCase{{"--leaderboard"}, "--leaderboard needs the service's address"},
+                              FlagCase{{"--leaderboard", "http://example.com:8421"}, "use https for 'example.com'"}}) {
         auto r = runGame("", c.flags);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -2,6 +2,7 @@
 #include "tests/support/run_game.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,9 +45,10 @@ std::vector<std::string> GameRun::lines() const {
     return out;
 }
 
-GameRun runGameArgs(const std::vector<std::string>& args, const std::string& stdinText) {
-    TempFolder tmp;
-    std::string inPath = tmp.file("stdin"), outPath = tmp.file("stdout"), errPath = tmp.file("stderr");
+namespace {
+// Starts the executable with its streams in files of `folder`.
+pid_t spawnGame(const std::string& folder, const std::vector<std::string>& args, const std::string& stdinText) {
+    std::string inPath = folder + "/stdin", outPath = folder + "/stdout", errPath = folder + "/stderr";
     std::ofstream(inPath) << stdinText;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -61,29 +63,68 @@ GameRun runGameArgs(const std::vector<std::string>& args, const std::string& std
     pid_t pid = 0;
     int rc = posix_spawn(&pid, BONESIEGE_EXE, &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    GameRun run;
     if (rc != 0) throw std::runtime_error("cannot start " BONESIEGE_EXE);
+    return pid;
+}
+
+GameRun collectGame(const std::string& folder, pid_t pid) {
+    GameRun run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.out = slurp(folder + "/stdout");
+    run.err = slurp(folder + "/stderr");
     return run;
+}
+
+// runGame's arguments: headless, the script, a fresh preference file unless the flags name one.
+std::vector<std::string> scriptArgs(const std::string& scriptPath, const std::string& prefsPath,
+                                    const std::vector<std::string>& flags) {
+    std::vector<std::string> args{"--headless", "--script", scriptPath};
+    bool hasPrefs = false;
+    for (auto& f : flags) hasPrefs = hasPrefs || f == "--prefs";
+    if (!hasPrefs) {
+        args.push_back("--prefs");
+        args.push_back(prefsPath);
+    }
+    args.insert(args.end(), flags.begin(), flags.end());
+    return args;
+}
+}  // namespace
+
+GameRun runGameArgs(const std::vector<std::string>& args, const std::string& stdinText) {
+    TempFolder tmp;
+    return collectGame(tmp.path(), spawnGame(tmp.path(), args, stdinText));
+}
+
+StartedGame::StartedGame(const std::string& script, const std::vector<std::string>& flags) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bonesiege-game-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = tmpl;
+    std::ofstream(folder_ + "/script.txt") << script;
+    pid_ = spawnGame(folder_, scriptArgs(folder_ + "/script.txt", folder_ + "/prefs.sqlite3", flags), "");
+}
+
+StartedGame::~StartedGame() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+GameRun StartedGame::wait() {
+    GameRun r = collectGame(folder_, pid_);
+    pid_ = -1;
+    return r;
 }
 
 GameRun runGame(const std::string& script, const std::vector<std::string>& flags) {
     TempFolder tmp;
     std::string scriptPath = tmp.file("script.txt");
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> args{"--headless", "--script", scriptPath};
-    bool hasPrefs = false;
-    for (auto& f : flags) hasPrefs = hasPrefs || f == "--prefs";
-    if (!hasPrefs) {
-        args.push_back("--prefs");
-        args.push_back(tmp.file("prefs.sqlite3"));
-    }
-    args.insert(args.end(), flags.begin(), flags.end());
-    GameRun r = runGameArgs(args);
+    GameRun r = runGameArgs(scriptArgs(scriptPath, tmp.file("prefs.sqlite3"), flags));
     // Messages name the script by its path; tests compare against "script.txt".
     for (std::string* s : {&r.out, &r.err}) {
         size_t pos;

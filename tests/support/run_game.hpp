@@ -19,6 +19,22 @@ GameRun runGame(const std::string& script, const std::vector<std::string>& flags
 // Runs the executable with exactly these arguments.
 GameRun runGameArgs(const std::vector<std::string>& args, const std::string& stdinText = "");
 
+// A game started like runGame that runs on while the test works; wait() collects it. A game still
+// running when the object goes is killed.
+class StartedGame {
+public:
+    StartedGame(const std::string& script, const std::vector<std::string>& flags = {});
+    ~StartedGame();
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+    int pid() const { return pid_; }
+    GameRun wait();
+
+private:
+    std::string folder_;
+    int pid_ = -1;
+};
+
 // A temporary folder removed when the object goes.
 class TempFolder {
 public:

@@ -50,4 +50,46 @@ TEST_F(LeaderboardScreenTest, WithoutScoresItSaysSoAndTheCloseButtonRemovesIt) {
     EXPECT_EQ(world.find("LeaderboardScreen/Leaderboard"), nullptr);
 }
 
+// On the shared board two players may share a name: only the player's own id is in gold.
+TEST_F(LeaderboardScreenTest, OnTheSharedBoardThePlayerIsKnownByIdAndTheSourceIsSaid) {
+    gamesvc::LeaderboardView board;
+    board.status = gamesvc::BoardStatus::World;
+    board.players = 3;
+    board.playerId = "p7";
+    board.player = "ann";
+    board.top = {{1, "ann", 9000, "p3"}, {2, "ann", 5000, "p7"}};
+    board.own = gamesvc::LeaderboardEntry{2, "ann", 5000, "p7"};
+    screen().open({board}, "ann");
+    auto nameColor = [&](const char* row) {
+        return world.find(std::string("LeaderboardScreen/Leaderboard/Window/") + row + "/Name")->getComponent<engine::Text>()->color;
+    };
+    EXPECT_NE(nameColor("Row0"), nameColor("Row1"));
+    EXPECT_EQ(nameColor("Row1"), nameColor("Own"));
+    EXPECT_EQ(world.find("LeaderboardScreen/Leaderboard/Window/Status")->getComponent<engine::Text>()->text,
+              "World top ten of 3 players");
+}
+
+TEST(LeaderboardStatusLineTest, SaysWhereTheLinesComeFrom) {
+    using gamesvc::BoardStatus;
+    EXPECT_EQ(game::statusLine(BoardStatus::Local, 0), "");
+    EXPECT_EQ(game::statusLine(BoardStatus::World, 1), "World top ten of 1 player");
+    EXPECT_EQ(game::statusLine(BoardStatus::Offline, 0), "Offline: showing this device's board");
+    EXPECT_NE(game::statusLine(BoardStatus::Connecting, 0), "");
+}
+
+TEST_F(LeaderboardScreenTest, ARefreshRebuildsAnOpenScreenButReopensNoClosedOne) {
+    gamesvc::LeaderboardView board;
+    board.status = gamesvc::BoardStatus::Connecting;
+    screen().open({board}, "ann");
+    board.status = gamesvc::BoardStatus::Offline;
+    screen().refresh({board}, "ann");
+    frames(1);  // the replaced screen goes at the end of the frame
+    EXPECT_EQ(world.find("LeaderboardScreen/Leaderboard/Window/Status")->getComponent<engine::Text>()->text,
+              "Offline: showing this device's board");
+    screen().close();
+    screen().refresh({board}, "ann");
+    EXPECT_FALSE(screen().isOpen());
+}
+
 }  // namespace
+

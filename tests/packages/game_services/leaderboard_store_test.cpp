@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,45 @@ TEST_F(LeaderboardStoreTest, TheFileSurvivesAKillDuringAWrite) {
     ASSERT_TRUE(best.has_value());
     EXPECT_GE(best->value, confirmed);
     EXPECT_TRUE(store->submit(kBoard, "ann", best->value + 1));
+}
+
+TEST_F(LeaderboardStoreTest, TheOutboxKeepsEachReportOnceOldestFirstAcrossOpenings) {
+    const std::string path = dir / "leaderboard.sqlite3";
+    {
+        auto store = LeaderboardStore::open(path, nullptr);
+        EXPECT_TRUE(store->addToOutbox({"first-report", kBoard, 9000}));
+        EXPECT_TRUE(store->addToOutbox({"second-report", kBoard, 4000}));
+        EXPECT_TRUE(store->addToOutbox({"first-report", kBoard, 9000}));  // handed over again
+    }
+    auto store = LeaderboardStore::open(path, nullptr);
+    EXPECT_EQ(store->outbox(), (std::vector<gamesvc::OutboxReport>{{"first-report", kBoard, 9000},
+                                                                    {"second-report", kBoard, 4000}}));
+    EXPECT_TRUE(store->removeFromOutbox("first-report"));
+    EXPECT_EQ(store->outbox(), (std::vector<gamesvc::OutboxReport>{{"second-report", kBoard, 4000}}));
+}
+
+// Files written before the shared board existed have no outbox: opening one adds it and keeps
+// what the file held.
+TEST_F(LeaderboardStoreTest, AFileFromBeforeTheOutboxGainsOneAndKeepsItsScores) {
+    const std::string path = dir / "leaderboard.sqlite3";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL, value INTEGER NOT NULL,"
+                           " reached INTEGER NOT NULL, PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
+                           "CREATE TABLE pending (id INTEGER PRIMARY KEY, leaderboard TEXT NOT NULL, value INTEGER NOT NULL);"
+                           "CREATE TABLE profile (name TEXT NOT NULL);"
+                           "INSERT INTO scores VALUES ('board', 'ann', 5000, 1);"
+                           "PRAGMA application_id = 1112755298; PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string warning;
+    auto store = LeaderboardStore::open(path, &warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(store->entryOf(kBoard, "ann"), (LeaderboardEntry{1, "ann", 5000}));
+    EXPECT_TRUE(store->addToOutbox({"kept-report", kBoard, 5000}));
+    EXPECT_EQ(store->outbox().size(), 1u);
 }
 
 }  // namespace
