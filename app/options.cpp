@@ -22,6 +22,20 @@ bool parseInt(const std::string& s, int& out) {
     if (v) out = *v;
     return v.has_value();
 }
+bool parseSafeArea(const std::string& s, std::optional<engine::Rect>& out) {
+    float v[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = s.find(',', start);
+        if ((i < 3) == (comma == std::string::npos)) return false;
+        if (!parseFloat(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i]))
+            return false;
+        start = comma + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return false;
+    out = engine::Rect{v[0], v[1], v[2], v[3]};
+    return true;
+}
 }  // namespace
 
 const char* usageText() {
@@ -41,6 +55,8 @@ const char* usageText() {
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
+           "  --safearea X,Y,W,H       the screen's safe area in pixels from the bottom-left, as a\n"
+           "                           notched phone reports it (default: the whole screen)\n"
            "  --help                   this text\n"
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
@@ -107,6 +123,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;
+        } else if (a == "--safearea") {
+            if (!value(v) || !parseSafeArea(v, o.safeArea))
+                return fail("--safearea needs X,Y,W,H in pixels with W and H above 0, e.g. --safearea 0,80,1080,1760");
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

@@ -26,6 +26,7 @@ struct Options {
     float seconds = 0;  // bot: real seconds to play, 0 = until the player dies
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
+    std::optional<engine::Rect> safeArea;  // pixels, origin bottom-left: a simulated notch
     bool botProgress = false;  // the bot reports every ten seconds on standard error
 };
 

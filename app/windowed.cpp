@@ -2,6 +2,7 @@
 #include "app/windowed.hpp"
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_setup.hpp"
@@ -14,6 +15,23 @@
 #include "engine/video/video.hpp"
 
 namespace app {
+
+namespace {
+// The window's input with a notch: the window reports no safe area of its own, so --safearea gives one.
+class SafeAreaInput : public engine::InputSource {
+public:
+    SafeAreaInput(engine::InputSource& window, engine::Rect safeArea) : window_(window), safeArea_(safeArea) {}
+    void poll(engine::RawInput& raw) override {
+        window_.poll(raw);
+        raw.hasSafeArea = true;
+        raw.safeArea = safeArea_;
+    }
+
+private:
+    engine::InputSource& window_;
+    engine::Rect safeArea_;
+};
+}  // namespace
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     engine::WindowOptions wo;
@@ -34,7 +52,9 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     }
 
     engine::World world;
-    world.input().setSource(&window->input());
+    std::unique_ptr<SafeAreaInput> notched;
+    if (o.safeArea) notched = std::make_unique<SafeAreaInput>(window->input(), *o.safeArea);
+    world.input().setSource(notched ? static_cast<engine::InputSource*>(notched.get()) : &window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
     engine::NullAudioBackend audio;

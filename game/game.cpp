@@ -9,6 +9,7 @@
 #include "game/menu/start_app.hpp"
 #include "game/scenes/battle_scene.hpp"
 #include "game/scenes/intro_scene.hpp"
+#include "game/ui/ui_setup.hpp"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void registerGame(engine::World& world) {
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();
     combat::registerCombat(world);
+    registerUi(world);
 }
 
 }  // namespace game

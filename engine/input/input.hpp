@@ -92,6 +92,8 @@ public:
     DeviceOrientation screenOrientation() const { return screenOrientation_; }
     // The whole screen when the platform reports none.
     Rect safeArea() const;
+    // Whether the platform reports a safe area of its own (a phone, or a simulated notch).
+    bool reportsSafeArea() const { return raw_.hasSafeArea; }
 
 private:
     InputSource* source_ = nullptr;
@@ -121,6 +123,7 @@ int width();
 int height();
 DeviceOrientation orientation();
 Rect safeArea();
+bool reportsSafeArea();
 }  // namespace screen
 
 }  // namespace engine

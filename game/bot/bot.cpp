@@ -115,7 +115,7 @@ void Bot::beforeFrame(float realDeltaSeconds) {
 
 bool Bot::pressStartButtons() {
     // An open panel (the first start's controller choice) comes first: take the swipe control, or close it.
-    if (GameObject* panels = world_.find("Canvas/Panels")) {
+    if (GameObject* panels = world_.find("Canvas/SafeArea/Panels")) {
         for (const char* wanted : {"Swipe", "Close", "Exit", "Ok", "Back"}) {
             std::vector<engine::Button*> buttons;
             panels->getComponentsInChildren<engine::Button>(buttons);
@@ -126,7 +126,7 @@ bool Bot::pressStartButtons() {
                 }
         }
     }
-    GameObject* play = world_.find("Canvas/MenuCanvas/PlayButton");
+    GameObject* play = world_.find("Canvas/SafeArea/MenuCanvas/PlayButton");
     if (!play || !clickable(*play)) return false;
     press(centreOf(*play));
     battleStarted_ = true;

@@ -63,7 +63,8 @@ struct BattleSceneRefs {
     engine::GameObject* battleCameraPlace = nullptr;
     engine::GameObject* dancePivotParent = nullptr;
 
-    // Interface: the root canvas carries MenuManager and the canvas scaler.
+    // Interface: the root canvas carries MenuManager, the canvas scaler and the safe-area helper; the
+    // menu and battle canvases and the panels sit under its "SafeArea" child.
     engine::GameObject* rootCanvas = nullptr;
     engine::GameObject* menuCanvas = nullptr;
     engine::GameObject* battleCanvas = nullptr;

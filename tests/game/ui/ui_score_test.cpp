@@ -59,7 +59,7 @@ TEST_F(UIScoreTest, AfterAWatchedVideoTheCloseButtonTakesTheVideoButtonsPlace) {
 
 TEST_F(UIScoreTest, CloseInTheMenuClosesThePanelAndRecordsNothing) {
     open();
-    press("Canvas/Panels/ScorePanel(Clone)/CloseButton");
+    press("Canvas/SafeArea/Panels/ScorePanel(Clone)/CloseButton");
     frames(1);
     EXPECT_EQ(panel("ScorePanel"), nullptr);
     EXPECT_FALSE(prefs().find("LASTSCORE").has_value());
@@ -69,7 +69,7 @@ TEST_F(UIScoreTest, TheVideoButtonAsksTheMenuForAVideo) {
     int asked = 0;
     game::battleHooks().showAdReward = [&](game::MenuManager&) { ++asked; };
     open();
-    press("Canvas/Panels/ScorePanel(Clone)/RewardVideoButton");
+    press("Canvas/SafeArea/Panels/ScorePanel(Clone)/RewardVideoButton");
     EXPECT_EQ(asked, 1);
 }
 
