@@ -22,6 +22,7 @@ constexpr CodeAndName kLanguages[kLanguageCount] = {
 };
 
 void refuseOtherKeys(const FieldReader& r, const std::vector<std::string_view>& allowed) {
+    if (!r.object().is_object()) r.failHere("must be an object of key: value pairs");
     for (auto it = r.object().begin(); it != r.object().end(); ++it)
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
             r.fail(it.key(), "is not a known key here");

@@ -40,9 +40,11 @@ void UIScore::SetLanguage() {
     setLocalised(LastScoreText, "LastScoreText");
 }
 
+bool rewardVideoOffered(const MenuManager& menu) { return !menu.RewardVideoShowed; }
+
 void UIScore::start() {
     MenuManager* menu = MenuManager::Instance;
-    if (!menu || !menu->RewardVideoShowed) return;
+    if (!menu || rewardVideoOffered(*menu)) return;
     if (RewardVideoButton) RewardVideoButton->setActive(false);
     if (CloseObjectButton)
         if (auto* rt = CloseObjectButton->getComponent<engine::RectTransform>())

@@ -1,6 +1,8 @@
 // The score panel: the best and last times, the rewarded-video offer after a loss, and the close button.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 
@@ -10,6 +12,8 @@ class Text;
 }  // namespace engine
 
 namespace game {
+
+class MenuManager;
 
 class UIScore : public engine::Component {
     BS_COMPONENT(UIScore)
@@ -34,6 +38,10 @@ public:
 private:
     void SetLanguage();
 };
+
+// Whether the panel offers the rewarded video: a battle is continued by a video once, so not after one
+// was watched. Otherwise the close button takes the video button's place.
+bool rewardVideoOffered(const MenuManager& menu);
 
 // What a score slot shows for a stored formatted time: five spaces, then the time or "-" when none.
 std::string scoreSlotText(const std::string& stored);

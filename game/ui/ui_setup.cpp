@@ -129,9 +129,7 @@ void addUiToBattleScene(BattleSceneRefs& refs, const std::shared_ptr<const Langu
     addButtonSize(refs);
 }
 
-void registerUi(engine::World&) {
-    auto table = std::make_shared<const LanguageTable>(loadLanguageTable(uiDataDirectory() / "texts.json"));
-    addBattleSceneExtension("ui", [table](BattleSceneRefs& refs) { addUiToBattleScene(refs, table); });
+void installLocalisedTextHook(const std::shared_ptr<const LanguageTable>& table) {
     // Panels built elsewhere ask by field name; without a language manager they get the English text.
     battleHooks().localisedText = [table](std::string_view name) -> std::string {
         if (LanguageManager* lang = LanguageManager::Instance)
@@ -141,6 +139,12 @@ void registerUi(engine::World&) {
         const LanguageTable::Row* row = table->row(name);
         return row ? row->cells[static_cast<size_t>(table->column("en"))] : std::string(name);
     };
+}
+
+void registerUi(engine::World&) {
+    auto table = std::make_shared<const LanguageTable>(loadLanguageTable(uiDataDirectory() / "texts.json"));
+    addBattleSceneExtension("ui", [table](BattleSceneRefs& refs) { addUiToBattleScene(refs, table); });
+    installLocalisedTextHook(table);
     exposeUiOperations();
 }
 

@@ -16,6 +16,10 @@ struct LanguageTable;
 // The scene extension's work, for a table already loaded.
 void addUiToBattleScene(BattleSceneRefs& refs, const std::shared_ptr<const LanguageTable>& table);
 
+// Fills battleHooks().localisedText: a field of the language manager by name (the English text of
+// `table` while there is no manager).
+void installLocalisedTextHook(const std::shared_ptr<const LanguageTable>& table);
+
 // Loads texts.json (a broken file stops the start with a tables::DataError naming it) and registers the
 // scene extension, the hook and the console operations. Call from game::registerGame.
 void registerUi(engine::World& world);
