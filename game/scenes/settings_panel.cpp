@@ -23,7 +23,7 @@ namespace sp = art::sprite;
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 // Canvas units. The portrait canvas is about 1080 x 1920, the landscape one about 2200 x 1240.
-constexpr Vec2 kPortraitSize{960, 1650};
+constexpr Vec2 kPortraitSize{960, 1600};
 constexpr Vec2 kLandscapeSize{1960, 1040};
 constexpr Vec2 kSectionSize{880, 210};
 constexpr float kRowHeight = 120;
@@ -163,7 +163,7 @@ engine::TemplateRef makeSettingsPanel(std::shared_ptr<const LanguageTable> table
         // Save and exit along the bottom edge; in a battle, restart above them.
         const ui::Place savePlace{{0.5f, 0}, {-170, 44}, {300, 130}, {0.5f, 0}};
         const ui::Place exitPlace{{0.5f, 0}, {170, 44}, {300, 130}, {0.5f, 0}};
-        const ui::Place restartPortrait{{0.5f, 0}, {0, 230}, {300, 120}, {0.5f, 0}};
+        const ui::Place restartPortrait{{0.5f, 0}, {0, 200}, {300, 120}, {0.5f, 0}};
         const ui::Place restartLandscape{{0.5f, 1}, {kColumnX, -590}, {300, 120}, {0.5f, 1}};
         engine::Button& save = iconButton(p, "SaveButton", savePlace, art::ButtonLook::Primary, sp::kIconCheck, 0.2f);
         engine::Button& exit = iconButton(p, "ExitButton", exitPlace, art::ButtonLook::Secondary, sp::kIconClose, 0.2f);
