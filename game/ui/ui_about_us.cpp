@@ -10,6 +10,9 @@
 
 namespace game {
 
+// Filled on creation too, so the frame the panel opens in already shows its texts; before the first frame
+// they are filled again, after anything that changed the language in between.
+void UIAboutUs::awake() { SetLanguage(); }
 void UIAboutUs::start() { SetLanguage(); }
 
 void UIAboutUs::SetLanguage() {

@@ -36,6 +36,7 @@ public:
     void SetPrivacyUrl();
     void SetTermsUrl();
 
+    void awake() override;
     void start() override;
     void reflect(engine::Reflector& r) override;
 
