@@ -1,6 +1,7 @@
 // The window's main loop: events, frame pacing, one world tick per frame.
 #include "app/windowed.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -17,14 +18,19 @@
 namespace app {
 
 namespace {
-// The window's input with a notch: the window reports no safe area of its own, so --safearea gives one.
+// The window's input with a notch: the window reports no safe area of its own, so --safearea gives one,
+// kept on the screen when the window turns or shrinks.
 class SafeAreaInput : public engine::InputSource {
 public:
     SafeAreaInput(engine::InputSource& window, engine::Rect safeArea) : window_(window), safeArea_(safeArea) {}
     void poll(engine::RawInput& raw) override {
         window_.poll(raw);
+        const float w = static_cast<float>(raw.screenWidth), h = static_cast<float>(raw.screenHeight);
+        const float x0 = std::clamp(safeArea_.x, 0.0f, w), y0 = std::clamp(safeArea_.y, 0.0f, h);
+        const float x1 = std::clamp(safeArea_.x + safeArea_.width, x0, w);
+        const float y1 = std::clamp(safeArea_.y + safeArea_.height, y0, h);
         raw.hasSafeArea = true;
-        raw.safeArea = safeArea_;
+        raw.safeArea = {x0, y0, x1 - x0, y1 - y0};
     }
 
 private:

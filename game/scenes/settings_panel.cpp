@@ -61,6 +61,9 @@ void buildLanguageList(engine::Transform& p, const LanguageTable& table, Setting
     engine::GameObject& list = ui::stretched(p, "LanguagePanel");
     // Takes every touch, so the controls under it wait until a language is chosen or the list closed.
     art::stylePanel(*list.addComponent<engine::Image>());
+    engine::Image& globe = ui::image(list.transform(), "Icon", {{0.5f, 1}, {0, -30}, {100, 100}, {0.5f, 1}}, kWhite, sp::kIconGlobe);
+    globe.preserveAspect = true;
+    globe.raycastTarget = false;
     const Vec2 size{400, 110};
     for (size_t i = 0; i < table.languages.size(); ++i) {
         const int col2 = static_cast<int>(i % 2), row2 = static_cast<int>(i / 2);
@@ -163,7 +166,7 @@ engine::TemplateRef makeSettingsPanel(std::shared_ptr<const LanguageTable> table
         // Save and exit along the bottom edge; in a battle, restart above them.
         const ui::Place savePlace{{0.5f, 0}, {-170, 44}, {300, 130}, {0.5f, 0}};
         const ui::Place exitPlace{{0.5f, 0}, {170, 44}, {300, 130}, {0.5f, 0}};
-        const ui::Place restartPortrait{{0.5f, 0}, {0, 200}, {300, 120}, {0.5f, 0}};
+        const ui::Place restartPortrait{{0.5f, 0}, {0, 215}, {300, 120}, {0.5f, 0}};
         const ui::Place restartLandscape{{0.5f, 1}, {kColumnX, -590}, {300, 120}, {0.5f, 1}};
         engine::Button& save = iconButton(p, "SaveButton", savePlace, art::ButtonLook::Primary, sp::kIconCheck, 0.2f);
         engine::Button& exit = iconButton(p, "ExitButton", exitPlace, art::ButtonLook::Secondary, sp::kIconClose, 0.2f);
