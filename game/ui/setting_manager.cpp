@@ -8,6 +8,7 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/core/battle_hooks.hpp"
+#include "game/core/battle_manager.hpp"
 #include "game/core/pref_keys.hpp"
 #include "game/menu/menu_manager.hpp"
 #include "game/ui/battle_button_size.hpp"
@@ -151,9 +152,17 @@ void SettingManager::SetButtonSize() {
     if (auto* sizes = world().findObjectOfType<BattleButtonSize>(true)) sizes->apply(value);
 }
 
+float timeScaleAfterPause() {
+    // The pause must not end a slow time that runs on: the player's side keeps multiplying by its
+    // factor, so the world must go on at 1 / factor for the skill to stay what it was.
+    const BattleManager* battle = BattleManager::Instance;
+    if (battle && battle->slowTimeSkillActive && battle->slowTimeRateSkill > 0) return 1 / battle->slowTimeRateSkill;
+    return 1;
+}
+
 void SettingManager::closePanel() {
     if (MenuManager* menu = MenuManager::Instance) menu->UIDestroyPrefabTransform();
-    engine::Time::setTimeScale(1);
+    engine::Time::setTimeScale(timeScaleAfterPause());
 }
 
 void SettingManager::SaveOptions() {

@@ -74,6 +74,9 @@ private:
     void closePanel();
 };
 
+// The game time scale when the settings panel closes: 1, or 1 / factor while a slow time runs on.
+float timeScaleAfterPause();
+
 // A toggle's stored string counts as on when it contains the character 1.
 bool toggleIsOn(const std::string& stored);
 

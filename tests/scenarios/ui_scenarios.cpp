@@ -118,9 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "expect BattleManager.secondsCount > 2.9\n"
                  "click BattleCanvas/OptionsButton\n"
                  "click SettingsPanel/ControllerSection/SwipeButton\n"
+                 // The slider, dragged from its middle to past its right end (the panel's place on a
+                 // 1080 x 1920 screen).
+                 "swipe 540 595 1000 595 0.2\n"
+                 "expect prefs.SettingTEMPORARYButtonSize == 1\n"
                  "click SettingsPanel/ExitButton\n"
                  "expect time.timeScale == 1\n"
                  "expect MenuManager.SwipeActive == false\n"
+                 "expect prefs.SettingTEMPORARYButtonSize == 1\n"
+                 "expect BattleCanvas:BattleButtonSize.appliedScale > 1.19\n"
                  "click BattleCanvas/OptionsButton\n"
                  "click SettingsPanel/RestartButton\n"
                  "expect time.timeScale == 1\n"

@@ -191,6 +191,25 @@ TEST_F(SettingManagerTest, TheButtonSizeScalesTheBattleButtonsAndIsStoredOnExit)
     EXPECT_FLOAT_EQ(panel().ButtonSizeSider->value(), 0.25f) << "the slider shows the stored size";
 }
 
+TEST_F(SettingManagerTest, ClosingThePauseDuringASlowTimeKeepsTheSlowTime) {
+    menu().PLAY();
+    frames(1);
+    battle().slowTimeSkillActive = true;
+    battle().slowTimeRateSkill = 2;
+    engine::Time::setTimeScale(0.5f);
+    battle().UIOptionsOpen();
+    frames(1);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    click("SaveButton");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    battle().slowTimeSkillActive = false;
+    battle().slowTimeRateSkill = 1;
+    battle().UIOptionsOpen();
+    frames(1);
+    click("ExitButton");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(SettingManagerTest, RestartShowsOnlyInABattle) {
     panel();
     EXPECT_FALSE(find(at("RestartButton")));

@@ -17,7 +17,8 @@ namespace testing_support {
 
 class UiSceneTest : public BattleSceneTest {
 protected:
-    static constexpr const char* kExtension = "test.ui";
+    // The game's own name for it, so a registration by an earlier test in the same process is replaced.
+    static constexpr const char* kExtension = "ui";
 
     UiSceneTest() {
         game::UICanvasHelper::resetForNewApp();

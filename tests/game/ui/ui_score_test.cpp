@@ -13,7 +13,12 @@ TEST(ScoreSlotTest, FiveSpacesThenTheTimeOrADash) {
 
 class UIScoreTest : public testing_support::BattleSceneTest {
 protected:
-    void SetUp() override { buildAndSettle(); }
+    void SetUp() override {
+        // The panel on its own: without the interface's part an earlier game start in this process added.
+        game::removeBattleSceneExtension("ui");
+        game::battleHooks().localisedText = nullptr;
+        buildAndSettle();
+    }
     engine::GameObject* open() {
         menu().UICreatePrefabs(3);
         frames(1);
