@@ -50,13 +50,13 @@ const char* usageText() {
            "  --screen WxH             screen size in pixels (default 1080x1920)\n"
            "  --orientation NAME       Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight,\n"
            "                           FaceUp, FaceDown or Unknown (default: from the screen size)\n"
+           "  --safearea X,Y,W,H       the screen's safe area in pixels from the bottom-left, as a\n"
+           "                           notched phone reports it (default: the whole screen)\n"
            "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
            "  --bot                    a headless player plays a battle and prints a JSON summary\n"
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
            "  --frames N               frames to run when no script is given\n"
            "  --screenshot FILE        write the last frame as a PNG (needs a window or Xvfb)\n"
-           "  --safearea X,Y,W,H       the screen's safe area in pixels from the bottom-left, as a\n"
-           "                           notched phone reports it (default: the whole screen)\n"
            "  --help                   this text\n"
            "\n"
            "Script commands, one a line, '#' starts a comment:\n"
@@ -110,6 +110,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return fail("--orientation needs one of Portrait, PortraitUpsideDown, LandscapeLeft, "
                             "LandscapeRight, FaceUp, FaceDown, Unknown");
             o.orientation = d;
+        } else if (a == "--safearea") {
+            if (!value(v) || !parseSafeArea(v, o.safeArea))
+                return fail("--safearea needs X,Y,W,H in pixels with W and H above 0, e.g. --safearea 0,80,1080,1760");
         } else if (a == "--system-language") {
             if (!value(v) || !engine::parseSystemLanguage(v))
                 return fail("--system-language needs a language name such as English, Turkish or Japanese, got '" +
@@ -123,9 +126,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;
-        } else if (a == "--safearea") {
-            if (!value(v) || !parseSafeArea(v, o.safeArea))
-                return fail("--safearea needs X,Y,W,H in pixels with W and H above 0, e.g. --safearea 0,80,1080,1760");
         } else {
             return fail("unknown flag '" + a + "' (see --help)");
         }

@@ -154,6 +154,7 @@ void buildInterface(engine::World& w, BattleSceneRefs& refs) {
     refs.rootCanvas = root;
     // Everything that must stay clear of a notch lives under the safe area, which the helper anchors.
     engine::GameObject& safe = ui::stretched(root->transform(), "SafeArea");
+    refs.safeArea = &safe;
     buildMenuCanvas(safe, refs);
     buildBattleCanvas(safe, refs);
     refs.panels = &ui::stretched(safe.transform(), "Panels");

@@ -40,11 +40,16 @@ void UIScore::SetLanguage() {
     setLocalised(LastScoreText, "LastScoreText");
 }
 
-bool rewardVideoOffered(const MenuManager& menu) { return !menu.RewardVideoShowed; }
+// Only a lost run can be continued, once per battle: after a finish or from the menu a watched
+// video would be a reward that does nothing, so there the panel lays out as after a watched video.
+bool UIScore::videoOffered() {
+    const MenuManager* menu = MenuManager::Instance;
+    const BattleManager* battle = BattleManager::Instance;
+    return menu && battle && menu->TOBATTLE && !battle->ALIVE && !menu->RewardVideoShowed;
+}
 
 void UIScore::start() {
-    MenuManager* menu = MenuManager::Instance;
-    if (!menu || rewardVideoOffered(*menu)) return;
+    if (videoOffered()) return;
     if (RewardVideoButton) RewardVideoButton->setActive(false);
     if (CloseObjectButton)
         if (auto* rt = CloseObjectButton->getComponent<engine::RectTransform>())

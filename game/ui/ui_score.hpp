@@ -1,8 +1,6 @@
 // The score panel: the best and last times, the rewarded-video offer after a loss, and the close button.
 #pragma once
 
-#include <string>
-
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 
@@ -12,8 +10,6 @@ class Text;
 }  // namespace engine
 
 namespace game {
-
-class MenuManager;
 
 class UIScore : public engine::Component {
     BS_COMPONENT(UIScore)
@@ -30,6 +26,8 @@ public:
     void CloseButton();
     // Video button: asks the menu manager for a rewarded video.
     void RewardVideo();
+    // Whether the panel offers the video: on a lost run not yet continued by one.
+    static bool videoOffered();
 
     void awake() override;
     void start() override;
@@ -38,10 +36,6 @@ public:
 private:
     void SetLanguage();
 };
-
-// Whether the panel offers the rewarded video: a battle is continued by a video once, so not after one
-// was watched. Otherwise the close button takes the video button's place.
-bool rewardVideoOffered(const MenuManager& menu);
 
 // What a score slot shows for a stored formatted time: five spaces, then the time or "-" when none.
 std::string scoreSlotText(const std::string& stored);

@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "call BattleManager.GameFinish\n"
                        "expect prefs.LASTSCORE contains \"0:04.\"\n"
                        "expect MenuManager.openPanels == [\"ScorePanel(Clone)\"]\n"
+                       // After a finish the close button takes the video button's place as the panel starts.
+                       "frames 1\n"
                        "click ScorePanel/CloseButton\n"
                        "expect prefs.LASTSCORE contains \"0:04.\"\n"
                        "expect prefs.LASTSCORE != \"0:00.000\"\n"
@@ -211,6 +213,8 @@ TEST(SpineScenarioTest, ALaterStartKeepsSettingsAndShowsTheStoredScores) {
                                "click ScoreButton\n"
                                "expect ScorePanel/LastScoreTimeText:Text.text contains \"     0:03.\"\n"
                                "expect ScorePanel/HightScoreTimeText:Text.text contains \"     0:03.\"\n"
+                               // In the menu the close button takes the video button's place as the panel starts.
+                               "frames 1\n"
                                "click ScorePanel/CloseButton\n"
                                "expect MenuManager.openPanels == []\n"
                                "expect prefs.LASTSCORE contains \"0:03.\"\n"),

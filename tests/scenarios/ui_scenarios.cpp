@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "click MenuCanvas/ScoreButton\n"
                  "expect ScorePanel/ScoreHeaderText:Text.text == \"SCORE\"\n"
                  "expect ScorePanel/LastScoreTimeText:Text.text == \"     -\"\n"
+                 "frames 1\n"  // in the menu the close button takes the video button's place as the panel starts
                  "click ScorePanel/CloseButton\n"
                  "expect MenuManager.openPanels == []\n",
                  {},

@@ -52,15 +52,37 @@ TEST_F(UIScoreTest, LabelsComeFromTheLocalisationWhenThereIsOne) {
     EXPECT_EQ(text(p, "LastScoreText"), "<LastScoreText>");
 }
 
-TEST_F(UIScoreTest, AfterAWatchedVideoTheCloseButtonTakesTheVideoButtonsPlace) {
+// The video is offered only on a lost run that no video has continued yet; everywhere else the
+// close button takes the video button's place.
+struct OfferCase {
+    const char* name;
+    bool toBattle;
+    bool alive;
+    bool videoWatched;
+    bool offered;
+};
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoOfferTest : public UIScoreTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(VideoOfferTest, TheVideoButtonShowsOnlyOnALostRunNotYetContinued) {
+    const OfferCase& c = GetParam();
+    menu().TOBATTLE = c.toBattle;
+    battle().ALIVE = c.alive;
+    menu().RewardVideoShowed = c.videoWatched;
     engine::GameObject* p = open();
-    EXPECT_TRUE(p->transform().find("RewardVideoButton")->gameObject().activeSelf());
-    EXPECT_NE(closePlace(p), (engine::Vec2{0, 20}));
-    menu().RewardVideoShowed = true;
-    p = open();
-    EXPECT_FALSE(p->transform().find("RewardVideoButton")->gameObject().activeSelf());
-    EXPECT_EQ(closePlace(p), (engine::Vec2{0, 20}));
+    EXPECT_EQ(p->transform().find("RewardVideoButton")->gameObject().activeSelf(), c.offered);
+    EXPECT_EQ(closePlace(p) == (engine::Vec2{0, 20}), !c.offered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, VideoOfferTest,
+                         ::testing::Values(OfferCase{"LostRun", true, false, false, true},
+                                           OfferCase{"LostRunAlreadyContinued", true, false, true, false},
+                                           OfferCase{"AfterAFinish", false, false, false, false},
+                                           OfferCase{"MenuBeforeAnyBattle", false, true, false, false},
+                                           OfferCase{"FightingPlayerAlive", true, true, false, false}),
+                         [](const ::testing::TestParamInfo<OfferCase>& i) { return std::string(i.param.name); });
 
 TEST_F(UIScoreTest, CloseInTheMenuClosesThePanelAndRecordsNothing) {
     open();
@@ -73,6 +95,8 @@ TEST_F(UIScoreTest, CloseInTheMenuClosesThePanelAndRecordsNothing) {
 TEST_F(UIScoreTest, TheVideoButtonAsksTheMenuForAVideo) {
     int asked = 0;
     game::battleHooks().showAdReward = [&](game::MenuManager&) { ++asked; };
+    menu().TOBATTLE = true;
+    battle().ALIVE = false;
     open();
     press("Canvas/SafeArea/Panels/ScorePanel(Clone)/RewardVideoButton");
     EXPECT_EQ(asked, 1);
