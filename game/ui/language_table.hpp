@@ -33,8 +33,8 @@ struct LanguageTable {
 
 // The text fields every table must fill, in the order the LanguageManager declares them.
 const std::vector<std::string_view>& languageTextFields();
-// The own-name fields, in the order of the language codes "tr" "en" "es" "pt" "de" "ru" "fr" "it" "ja"
-// "ko" "zh", which is the order the saved code is tested in.
+// The eleven codes in the order the saved code is tested for them: "tr" "en" "es" "pt" "de" "ru" "fr" "it"
+// "ja" "ko" "zh" (the table's columns keep this order).
 const std::vector<std::string_view>& languageCodes();
 
 // Reads and checks the file: exactly the eleven codes in their order, each with its own-name field;

@@ -78,6 +78,7 @@ const Screen kScreens[] = {
     {"Portrait", 1080, 1920, engine::DeviceOrientation::Portrait},
     {"Landscape", 1920, 1080, engine::DeviceOrientation::LandscapeLeft},
     {"SmallPortrait", 540, 960, engine::DeviceOrientation::Portrait},
+    {"SmallLandscape", 960, 540, engine::DeviceOrientation::LandscapeLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelTextFitTest,
