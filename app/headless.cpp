@@ -74,6 +74,10 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     input.state.orientation = o.orientation.value_or(o.screenWidth > o.screenHeight
                                                          ? engine::DeviceOrientation::LandscapeLeft
                                                          : engine::DeviceOrientation::Portrait);
+    if (o.safeArea) {
+        input.state.hasSafeArea = true;
+        input.state.safeArea = *o.safeArea;
+    }
     world.input().setSource(&input);
     world.input().beginFrame();
 

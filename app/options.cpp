@@ -24,6 +24,20 @@ bool parseInt(const std::string& s, int& out) {
     if (v) out = *v;
     return v.has_value();
 }
+bool parseSafeArea(const std::string& s, std::optional<engine::Rect>& out) {
+    float v[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = s.find(',', start);
+        if ((i < 3) == (comma == std::string::npos)) return false;
+        if (!parseFloat(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i]))
+            return false;
+        start = comma + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return false;
+    out = engine::Rect{v[0], v[1], v[2], v[3]};
+    return true;
+}
 }  // namespace
 
 const char* usageText() {
@@ -39,6 +53,8 @@ const char* usageText() {
            "  --screen WxH             screen size in pixels (default 1080x1920)\n"
            "  --orientation NAME       Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight,\n"
            "                           FaceUp, FaceDown or Unknown (default: from the screen size)\n"
+           "  --safearea X,Y,W,H       the screen's safe area in pixels from the bottom-left, as a\n"
+           "                           notched phone reports it (default: the whole screen)\n"
            "  --system-language NAME   the device language, e.g. English, Turkish, Japanese\n"
            "  --bot                    a headless player plays a battle and prints a JSON summary\n"
            "  --seconds S              real seconds the bot plays (default: until the player dies)\n"
@@ -124,6 +140,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return fail("--orientation needs one of Portrait, PortraitUpsideDown, LandscapeLeft, "
                             "LandscapeRight, FaceUp, FaceDown, Unknown");
             o.orientation = d;
+        } else if (a == "--safearea") {
+            if (!value(v) || !parseSafeArea(v, o.safeArea))
+                return fail("--safearea needs X,Y,W,H in pixels with W and H above 0, e.g. --safearea 0,80,1080,1760");
         } else if (a == "--system-language") {
             if (!value(v) || !engine::parseSystemLanguage(v))
                 return fail("--system-language needs a language name such as English, Turkish or Japanese, got '" +

@@ -29,6 +29,7 @@ struct Options {
     float seconds = 0;  // bot: real seconds to play, 0 = until the player dies
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
+    std::optional<engine::Rect> safeArea;  // pixels, origin bottom-left: a simulated notch
     bool botProgress = false;  // the bot reports every ten seconds on standard error
     std::string ads;              // empty: the ad network's own loading; else ready|unready|finish|skip|fail
     bool servicesOffline = false;  // the game services cannot be reached: sign-in fails

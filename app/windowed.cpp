@@ -10,6 +10,7 @@
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/safe_area_override.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/time/time.hpp"
 #include "engine/video/video.hpp"
@@ -58,7 +59,10 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     engine::NullAudioBackend silent;
     std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
     engine::World world;
-    world.input().setSource(&window->input());
+    // The window reports no safe area of its own; --safearea gives it a notch.
+    std::unique_ptr<engine::SafeAreaOverride> notched;
+    if (o.safeArea) notched = std::make_unique<engine::SafeAreaOverride>(window->input(), *o.safeArea);
+    world.input().setSource(notched ? static_cast<engine::InputSource*>(notched.get()) : &window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
     world.setAudioBackend(device ? device.get() : &silent);

@@ -13,6 +13,7 @@
 #include "game/scenes/intro_scene.hpp"
 #include "game/services/online_services.hpp"
 #include "game/skills/skills_setup.hpp"
+#include "game/ui/ui_setup.hpp"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void registerGame(engine::World& world) {
     controls::registerControls();
     skills::registerSkills();
     registerAudio(world);
+    registerUi(world);
 }
 
 }  // namespace game

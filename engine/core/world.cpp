@@ -93,13 +93,18 @@ GameObject* World::instantiate(const Template& t, Transform* parent) {
     return root;
 }
 
-void World::endBuild() {
+void World::endBuild(size_t first) {
     if (--buildDepth_ > 0) return;
+    // Closed inside an outer build's creation hooks: only this build's own entries, queued last, wake now.
+    const bool nested = wakingBuild_;
+    wakingBuild_ = true;
     // Creation hooks may add components or instantiate more; those join the queue in order.
-    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+    for (size_t i = nested ? first : 0; i < pendingAwake_.size(); ++i) {
         Component* c = pendingAwake_[i].get();
         if (c && !c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy()) awaken(c);
     }
+    if (nested) return;  // the outer walk goes on and skips what woke here
+    wakingBuild_ = false;
     pendingAwake_.clear();
 }
 

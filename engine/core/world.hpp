@@ -61,15 +61,19 @@ public:
 
     // While a build scope is open, creation hooks wait and run in build order when it closes, so that
     // scene data can fill in fields first.
+    // A build opened by a creation hook while an outer build's hooks run (an instantiate in awake) wakes
+    // only its own objects when it closes, before the call returns; the outer build's later components
+    // keep their turn.
     class BuildScope {
     public:
-        explicit BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
-        ~BuildScope() { w_.endBuild(); }
+        explicit BuildScope(World& w) : w_(w), first_(w.pendingAwake_.size()) { ++w_.buildDepth_; }
+        ~BuildScope() { w_.endBuild(first_); }
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
     private:
         World& w_;
+        size_t first_;  // this build's first entry in the creation queue
     };
     bool building() const { return buildDepth_ > 0; }
 
@@ -117,7 +121,7 @@ private:
     void awaken(Component* c);
     void propagateActive(GameObject& obj, bool nowActive);
     void setComponentEnabled(Component& c, bool enabled);
-    void endBuild();
+    void endBuild(size_t first);
     void runPendingStarts();
     void runFixedSteps();
     void runRoutines();
@@ -142,6 +146,7 @@ private:
     uint64_t nextRoutineId_ = 1;
     uint64_t runningRoutine_ = 0;
     int buildDepth_ = 0;
+    bool wakingBuild_ = false;  // a closed build's creation hooks are running
     bool needsCompact_ = false;
     size_t objectHoles_ = 0;     // destroyed entries not yet compacted away
     size_t componentHoles_ = 0;

@@ -144,6 +144,7 @@ int width() { return input::get().screenWidth(); }
 int height() { return input::get().screenHeight(); }
 DeviceOrientation orientation() { return input::get().screenOrientation(); }
 Rect safeArea() { return input::get().safeArea(); }
+bool reportsSafeArea() { return input::get().reportsSafeArea(); }
 }  // namespace screen
 
 }  // namespace engine

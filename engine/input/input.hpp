@@ -111,6 +111,8 @@ public:
     DeviceOrientation screenOrientation() const { return screenOrientation_; }
     // The whole screen when the platform reports none.
     Rect safeArea() const;
+    // Whether the platform reports a safe area of its own (a phone, or a simulated notch).
+    bool reportsSafeArea() const { return raw_.hasSafeArea; }
 
 private:
     InputSource* source_ = nullptr;
@@ -143,6 +145,7 @@ int width();
 int height();
 DeviceOrientation orientation();
 Rect safeArea();
+bool reportsSafeArea();
 }  // namespace screen
 
 }  // namespace engine

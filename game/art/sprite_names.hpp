@@ -42,6 +42,9 @@ inline constexpr const char* kIconSound = "icon_sound";
 inline constexpr const char* kIconPlay = "icon_play";
 inline constexpr const char* kIconVideo = "icon_video";
 inline constexpr const char* kIconHeart = "icon_heart";  // the player's health
+inline constexpr const char* kIconCheck = "icon_check";      // confirm (the settings' save)
+inline constexpr const char* kIconRestart = "icon_restart";  // start the battle again
+inline constexpr const char* kIconGlobe = "icon_globe";      // the language choice
 inline constexpr const char* kSkull = "skull";
 // The on-screen joystick.
 inline constexpr const char* kJoystickBase = "joystick_base";

@@ -209,6 +209,39 @@ PixelImage closeIcon() {
     return img;
 }
 
+PixelImage checkIcon() {
+    PixelImage img(kIcon, kIcon);
+    Painter p(img);
+    badge(p, r::unite(r::segment({30, 66}, {54, 92}, 18), r::segment({54, 92}, {100, 36}, 18)), pal::kIconInk,
+          shade(pal::kIconInk, 0.75f));
+    return img;
+}
+
+// A circular arrow: a ring open at the top right, its head pointing clockwise.
+PixelImage restartIcon() {
+    PixelImage img(kIcon, kIcon);
+    Painter p(img);
+    Shape arc = r::subtract(r::ring({64, 66}, 34, 14), r::polygon({{64, 66}, {64, 0}, {128, 0}, {128, 40}}));
+    Shape head = r::polygon({{52, 12}, {88, 30}, {54, 50}});
+    badge(p, r::unite(arc, head), pal::kIconInk, shade(pal::kIconInk, 0.75f));
+    return img;
+}
+
+// A globe: a disc with its meridian and two parallels.
+PixelImage globeIcon() {
+    PixelImage img(kIcon, kIcon);
+    Painter p(img);
+    const Vec2 c{64, 64};
+    badge(p, r::circle(c, 44), pal::kIconInk, shade(pal::kIconInk, 0.75f));
+    const Color line = shade(pal::kIconInk, 0.45f);
+    p.fill(r::intersect(r::ring(c, 18, 5), r::circle(c, 44)), line);
+    p.fill(r::segment({64, 22}, {64, 106}, 5), line);
+    p.fill(r::segment({22, 64}, {106, 64}, 5), line);
+    p.fill(r::intersect(r::unite(r::segment({26, 44}, {102, 44}, 4), r::segment({26, 84}, {102, 84}, 4)), r::circle(c, 42)),
+           line);
+    return img;
+}
+
 PixelImage music() {
     PixelImage img(kIcon, kIcon);
     Painter p(img);
@@ -297,6 +330,9 @@ void paintIcons(engine::SpriteAtlas& a) {
     a.add(sprite::kIconPlay, playIcon());
     a.add(sprite::kIconVideo, video());
     a.add(sprite::kIconHeart, heart());
+    a.add(sprite::kIconCheck, checkIcon());
+    a.add(sprite::kIconRestart, restartIcon());
+    a.add(sprite::kIconGlobe, globeIcon());
     a.add(sprite::kSkull, skull());
 }
 

@@ -134,7 +134,7 @@ void Bot::beforeFrame(float realDeltaSeconds) {
 bool Bot::pressStartButtons() {
     // An open panel (the first start's controller choice) comes first: take the bot's control, or close it.
     const char* choice = settings_.controller == 1 ? "Joystick" : "Swipe";
-    if (GameObject* panels = world_.find("Canvas/Panels")) {
+    if (GameObject* panels = world_.find("Canvas/SafeArea/Panels")) {
         for (const char* wanted : {choice, "Close", "Exit", "Ok", "Back"}) {
             std::vector<engine::Button*> buttons;
             panels->getComponentsInChildren<engine::Button>(buttons);
@@ -145,7 +145,7 @@ bool Bot::pressStartButtons() {
                 }
         }
     }
-    GameObject* play = world_.find("Canvas/MenuCanvas/PlayButton");
+    GameObject* play = world_.find("Canvas/SafeArea/MenuCanvas/PlayButton");
     if (!play || !clickable(*play)) return false;
     // The choice a player makes on the controller panel or in the settings: stored, applied at Play.
     if (settings_.controller == 0 || settings_.controller == 1)

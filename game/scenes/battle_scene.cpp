@@ -24,6 +24,7 @@
 #include "game/scenes/battlefield_layout.hpp"
 #include "game/scenes/king_template.hpp"
 #include "game/scenes/score_panel.hpp"
+#include "game/ui/ui_canvas_helper.hpp"
 #include "packages/screen_effects/blood_hit_flash.hpp"
 
 namespace game {
@@ -151,9 +152,13 @@ void buildInterface(engine::World& w, BattleSceneRefs& refs) {
     scaler->referenceResolution = {1920, 1080};
     scaler->matchWidthOrHeight = 0.5f;
     refs.rootCanvas = root;
-    buildMenuCanvas(*root, refs);
-    buildBattleCanvas(*root, refs);
-    refs.panels = &ui::stretched(root->transform(), "Panels");
+    // Everything that must stay clear of a notch lives under the safe area, which the helper anchors.
+    engine::GameObject& safe = ui::stretched(root->transform(), "SafeArea");
+    refs.safeArea = &safe;
+    buildMenuCanvas(safe, refs);
+    buildBattleCanvas(safe, refs);
+    refs.panels = &ui::stretched(safe.transform(), "Panels");
+    root->addComponent<UICanvasHelper>();
     // Last child: drawn over everything, never catches the pointer.
     engine::Image& overlay = ui::image(root->transform(), "BloodHitOverlay", {}, {0.75f, 0.02f, 0.02f, 0});
     overlay.gameObject().getComponent<engine::RectTransform>()->stretch();

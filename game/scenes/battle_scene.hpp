@@ -63,8 +63,12 @@ struct BattleSceneRefs {
     engine::GameObject* battleCameraPlace = nullptr;
     engine::GameObject* dancePivotParent = nullptr;
 
-    // Interface: the root canvas carries MenuManager and the canvas scaler.
+    // Interface: the root canvas carries MenuManager, the canvas scaler and the safe-area helper; the
+    // menu and battle canvases and the panels sit under its "SafeArea" child.
     engine::GameObject* rootCanvas = nullptr;
+    // The root canvas's "SafeArea" child, kept inside the screen's safe area: everything with a button goes
+    // under it (a notch never covers it); only what must cover the whole screen goes on the root.
+    engine::GameObject* safeArea = nullptr;
     engine::GameObject* menuCanvas = nullptr;
     engine::GameObject* battleCanvas = nullptr;
     engine::GameObject* panels = nullptr;  // UIPrefabCreateTransform

@@ -16,8 +16,9 @@ void buildBattlefield(engine::World& w, BattleSceneRefs& refs);
 void buildCameraRig(engine::World& w, BattleSceneRefs& refs);
 // The root canvas with its scaler, the menu and battle canvases, the panel parent, the hit overlay.
 void buildInterface(engine::World& w, BattleSceneRefs& refs);
-void buildMenuCanvas(engine::GameObject& root, BattleSceneRefs& refs);
-void buildBattleCanvas(engine::GameObject& root, BattleSceneRefs& refs);
+// Both under `parent`, the root canvas's safe area.
+void buildMenuCanvas(engine::GameObject& parent, BattleSceneRefs& refs);
+void buildBattleCanvas(engine::GameObject& parent, BattleSceneRefs& refs);
 // The battle canvas's last touches, after the extensions have added their parts to its buttons.
 void finishBattleCanvasLook(BattleSceneRefs& refs);
 // BattleValues, the player's health and bar, the rig's CameraMove and the battle manager, wired.

@@ -9,6 +9,7 @@
 #include "game/art/palette.hpp"
 #include "game/art/sprite_names.hpp"
 #include "game/art/ui_style.hpp"
+#include "game/scenes/panel_parts.hpp"
 #include "game/scenes/ui_builders.hpp"
 #include "game/ui/ui_score.hpp"
 
@@ -17,20 +18,11 @@ namespace game::panels {
 namespace {
 constexpr engine::Vec2 kPanelSize{860, 1000};
 constexpr engine::Vec2 kButtonSize{560, 140};
-constexpr engine::Color kLabel{0.95f, 0.80f, 0.45f, 1};
+constexpr engine::Color kLabel = kLabelColor;
 constexpr engine::Color kWhite{1, 1, 1, 1};
 // The score slots' texts start with an indent of five spaces (scoreSlotText); their boxes move left by
 // half its width (bold, at the slots' 76 units), so the times stand centred under their labels.
 constexpr float kSlotIndentShift = -66;
-
-// A wide panel button with its icon in the middle; the panel's buttons need no words.
-engine::Button& iconButton(engine::Transform& panel, const char* name, engine::Vec2 place, art::ButtonLook look,
-                           const char* icon) {
-    engine::Button& b = ui::button(panel, name, {{0.5f, 0}, place, kButtonSize, {0.5f, 0}}, "", kWhite);
-    art::styleButton(b, look);
-    art::addIcon(b.gameObject(), icon, 0.18f);
-    return b;
-}
 
 // A thin gold rule between the sections.
 void rule(engine::Transform& panel, const char* name, float y) {
@@ -44,13 +36,8 @@ engine::TemplateRef makeScorePanel() {
     auto t = std::make_shared<engine::Template>();
     t->name = "ScorePanel";
     t->build = [](engine::GameObject& root) {
-        auto* rt = root.addComponent<engine::RectTransform>();
-        rt->sizeDelta = kPanelSize;
+        panelWindow(root, kPanelSize);
         engine::Transform& p = root.transform();
-        // A dimmer far larger than any screen, so the panel is modal: it takes every touch around it.
-        ui::image(p, "Backdrop", {{0.5f, 0.5f}, {0, 0}, {20000, 20000}}, {0, 0, 0, 0.6f});
-        engine::GameObject& window = ui::stretched(p, "Window");
-        art::stylePanel(*window.addComponent<engine::Image>());
         auto* score = root.addComponent<UIScore>();
         engine::Image& trophy = ui::image(p, "Trophy", {{0.5f, 1}, {0, 0}, {170, 170}}, kWhite,
                                           art::sprite::kIconScore);
@@ -69,9 +56,11 @@ engine::TemplateRef makeScorePanel() {
         score->LastScoreTimeText = &ui::text(p, "LastScoreTimeText", {{0.5f, 1}, {kSlotIndentShift, -535}, {760, 96}}, "", 76);
         score->LastScoreTimeText->bold = true;
         engine::Button& video =
-            iconButton(p, "RewardVideoButton", kRewardVideoButtonPlace, art::ButtonLook::Primary, art::sprite::kIconVideo);
+            iconButton(p, "RewardVideoButton", {{0.5f, 0}, kRewardVideoButtonPlace, kButtonSize, {0.5f, 0}},
+                       art::ButtonLook::Primary, art::sprite::kIconVideo);
         engine::Button& close =
-            iconButton(p, "CloseButton", kCloseButtonPlace, art::ButtonLook::Secondary, art::sprite::kIconClose);
+            iconButton(p, "CloseButton", {{0.5f, 0}, kCloseButtonPlace, kButtonSize, {0.5f, 0}},
+                       art::ButtonLook::Secondary, art::sprite::kIconClose);
         score->RewardVideoButton = &video.gameObject();
         score->CloseObjectButton = &close.gameObject();
         engine::Handle<UIScore> panel = score;

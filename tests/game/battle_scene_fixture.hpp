@@ -46,10 +46,10 @@ protected:
     engine::PrefStore& prefs() { return world.services().prefs(); }
     game::BattleManager& battle() { return *game::BattleManager::Instance; }
     game::MenuManager& menu() { return *game::MenuManager::Instance; }
-    // An active object by path from a root ("Canvas/MenuCanvas/PlayButton") or by name.
+    // An active object by path from a root ("Canvas/SafeArea/MenuCanvas/PlayButton") or by name.
     engine::GameObject* find(const std::string& path) { return world.find(path); }
     engine::GameObject* panel(const std::string& name) {
-        engine::GameObject* parent = find("Canvas/Panels");
+        engine::GameObject* parent = find("Canvas/SafeArea/Panels");
         if (!parent) return nullptr;
         for (engine::Transform* t : parent->transform().children())
             if (!t->gameObject().destroyRequested() && t->gameObject().name == name + "(Clone)")

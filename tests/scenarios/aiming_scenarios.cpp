@@ -15,7 +15,7 @@ using testing_support::runGame;
 
 // The intro (3 s), Play, and the 8 s until the camera counts as settled at the battle point.
 const std::string kToBattle = "wait 3.1\nclick PlayButton\nwait 8.5\n";
-const std::string kSwipe = "Canvas/BattleCanvas/SwipeControl:SwipeEffect.target";
+const std::string kSwipe = "Canvas/SafeArea/BattleCanvas/SwipeControl:SwipeEffect.target";
 
 struct Scenario {
     const char* name;

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "expect prefs.LASTSCORE == null\n"
                            "expect MenuManager.TOBATTLE == false\n"
                            "expect MenuManager.FirstTime == false\n"
-                           "expect Canvas/MenuCanvas/PlayButton:Button.interactable == true\n"
+                           "expect Canvas/SafeArea/MenuCanvas/PlayButton:Button.interactable == true\n"
                            "expect KingStartTransform/King:Animator.state == \"Idle\"\n"
                            "expect KingStartTransform/King:KingController.kingActive == false\n"),
                  ""},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "click ScorePanel/CloseButton\n"
                        "expect MenuManager.TOBATTLE == false\n"
                        "expect MenuManager.openPanels == []\n"
-                       "expect Canvas/MenuCanvas/PlayButton:Button.interactable == true\n"
+                       "expect Canvas/SafeArea/MenuCanvas/PlayButton:Button.interactable == true\n"
                        "expect prefs.LASTSCORE contains \"0:08.\"\n"
                        "expect prefs.HIGHSCORE contains \"0:08.\"\n"
                        "expect prefs.HIGHSCOREFL >= 8\n"

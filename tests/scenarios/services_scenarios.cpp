@@ -119,7 +119,7 @@ TEST(LeaderboardScenario, ABestTimeShowsAtItsRankAndLastsARestart) {
 TEST(LeaderboardScenario, OfflineTheSignInFailsAndTheButtonIsInert) {
     auto r = runGame("wait 3.1\n"
                      "expect GooglePlayAPI.signedIn == false\n"
-                     "expect Canvas/MenuCanvas/LeaderboardButton:Button.interactable == false\n"
+                     "expect Canvas/SafeArea/MenuCanvas/LeaderboardButton:Button.interactable == false\n"
                      "click LeaderboardButton\n"
                      "expect LeaderboardScreen.open == false\n"
                      "call GooglePlayAPI.ReportScore 2.5\n",

@@ -26,7 +26,7 @@ const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 // An idle player is overrun in about a minute; a thick skin keeps it in the battle while a script
 // looks at the skills (negative damage adds health).
 const std::string kThickSkin = "call PlayerHealth.DamagePlayer -5000\n";
-const std::string kButton = "Canvas/BattleCanvas/SkillButton";
+const std::string kButton = "Canvas/SafeArea/BattleCanvas/SkillButton";
 
 // Waits for the first offer, checks it is `skill`, lists the storm's targets and presses the button.
 std::string pressFirstOffer(const std::string& skill) {
@@ -76,7 +76,7 @@ TEST(SkillsScenario, FirstSkillComesAfterAMinuteAndSlowTimeSlowsTheGameForItsRea
                            "expect BattleManager.slowTimeRateSkill == " + std::to_string(r) + "\n"
                            "expect BattleManager.slowTimeSkillActive == true\n"
                            "wait 1\n"
-                           "expect Canvas/BattleCanvas/SlowTimeTint:SlowTimeTint.strength == 1\n"
+                           "expect Canvas/SafeArea/BattleCanvas/SlowTimeTint:SlowTimeTint.strength == 1\n"
                            // Script waits are real seconds, the slow time's length too.
                            "wait " + std::to_string(realSeconds - 0.3f - 1) + "\n"
                            "expect BattleManager.slowTimeRateSkill == " + std::to_string(r) + "\n"
@@ -140,7 +140,7 @@ TEST(SkillsScenario, MeteorShowerFallsAndItsBlastsDamageSkeletons) {
 TEST(SkillsScenario, PotsAccrueInOneRunAndHealInTheNext) {
     testing_support::TempFolder folder;
     const std::string prefs = folder.file("prefs.db");
-    const std::string pot = "Canvas/BattleCanvas/HealthPotButton";
+    const std::string pot = "Canvas/SafeArea/BattleCanvas/HealthPotButton";
     auto first = runGame(kToBattle + kThickSkin +
                              "expect " + pot + ":Button.interactable == false\n"
                              "expect " + pot + "/Text:Text.text == \"0\"\n"

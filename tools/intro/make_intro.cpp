@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
     world.tick(1.0f / kFps);
 
     // Only the title stays of the menu; the king and the gun leave the picture to the dead.
-    engine::GameObject* menu = world.find("Canvas/MenuCanvas");
+    engine::GameObject* menu = world.find("Canvas/SafeArea/MenuCanvas");
     if (!menu) {
-        std::cerr << "make_intro: the battle scene has no Canvas/MenuCanvas\n";
+        std::cerr << "make_intro: the battle scene has no Canvas/SafeArea/MenuCanvas\n";
         return 1;
     }
     for (engine::Transform* child : menu->transform().children())

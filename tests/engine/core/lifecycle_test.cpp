@@ -108,6 +108,33 @@ TEST_F(LifecycleTest, FindLooksOnlyAtActiveObjects) {
     EXPECT_EQ(world.findWithTag("Respawn"), nullptr);
 }
 
+// Opens a panel from its creation hook, as a menu does on its first start.
+class Opener : public engine::Component {
+    BS_COMPONENT(Opener)
+public:
+    engine::Template panel{"Panel", [](engine::GameObject& root) { root.addComponent<Recorder>()->id = "panel"; }};
+    void awake() override {
+        calls.push_back("opener.begin");
+        world().instantiate(panel);
+        calls.push_back("opener.end");
+    }
+};
+
+// Regression: a template instantiated from an awake during a scene's build woke every component the build
+// had queued after the caller, before the caller's own awake had finished (the music read its setting
+// before the menu had written it).
+TEST_F(LifecycleTest, AnInstantiateInsideACreationHookLeavesTheBuildsLaterComponentsTheirTurn) {
+    {
+        engine::World::BuildScope scope(world);
+        world.createObject("menu")->addComponent<Opener>();
+        world.createObject("later")->addComponent<Recorder>()->id = "later";
+    }
+    std::vector<std::string> awakes;
+    for (const std::string& c : calls)
+        if (c.find("enable") == std::string::npos) awakes.push_back(c);
+    EXPECT_EQ(awakes, (std::vector<std::string>{"opener.begin", "panel.awake", "opener.end", "later.awake"}));
+}
+
 TEST_F(LifecycleTest, TemplateInstancesCarryTheCopySuffixAndRunCreationBeforeReturning) {
     engine::Template t{"Skeleton", [](engine::GameObject& root) {
                            auto* r = root.addComponent<Recorder>();

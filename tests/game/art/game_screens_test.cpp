@@ -1,10 +1,13 @@
 // The real game drawn offscreen: the menu with the king and its buttons where the layout puts them,
-// a battle with skeletons on the field and the timer running, and the play caption in every language.
+// a battle with skeletons on the field and the timer running, the play caption in every language, and
+// the menu and the settings panel in every language kept as pictures a person can open.
 // Each check compares the frame with the same frame without the thing it looks for, so it holds
 // whatever the art looks like.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/prefs.hpp"
@@ -14,6 +17,7 @@
 #include "engine/app/services.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
+#include "engine/render/png_file.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -21,6 +25,7 @@
 #include "game/core/battle_manager.hpp"
 #include "game/enemies/skeleton_kind.hpp"
 #include "game/game.hpp"
+#include "game/ui/language_table.hpp"
 #include "tests/support/xvfb_server.hpp"
 
 namespace {
@@ -205,5 +210,67 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageScreensTest,
                                            PlayCaption{"ja", "遊びます"}, PlayCaption{"ko", "놀이"},
                                            PlayCaption{"zh", "玩"}),
                          [](const auto& info) { return std::string(info.param.code); });
+
+// The menu and the settings panel of each language, kept in $BONESIEGE_SCREENS_DIR, or in
+// "language_screens" in the test's working folder (build/tests under ctest); each picture shows the
+// captions its language gives.
+std::filesystem::path screensFolder() {
+    if (const char* dir = std::getenv("BONESIEGE_SCREENS_DIR"); dir && *dir) return dir;
+    return std::filesystem::current_path() / "language_screens";
+}
+
+class SettingsScreensTest : public GameScreensTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {}
+    void keep(const PixelImage& image, const std::string& name) {
+        std::filesystem::create_directories(screensFolder());
+        std::string error;
+        const auto file = screensFolder() / (name + "_" + GetParam() + ".png");
+        EXPECT_TRUE(engine::writePng(file.string(), image, &error)) << error;
+    }
+    // The text shows what the language gives, and is drawn: the frame differs where it stands once emptied.
+    void expectDrawn(const PixelImage& frame, const std::string& path, const char* field) {
+        engine::GameObject* o = world->find(path);
+        ASSERT_NE(o, nullptr) << path;
+        engine::Text& text = *o->getComponent<engine::Text>();
+        const game::LanguageTable& table = languageTable();
+        EXPECT_EQ(text.text, table.row(field)->cells[static_cast<size_t>(table.column(GetParam()))]) << path;
+        const std::string shown = text.text;
+        text.text.clear();
+        const PixelImage without = draw();
+        text.text = shown;
+        EXPECT_GT(changedShare(frame, without, o->getComponent<engine::RectTransform>()->screenRect()), 0.01f)
+            << GetParam() << ": '" << shown << "' is not drawn";
+    }
+    static const game::LanguageTable& languageTable() {
+        static const game::LanguageTable t = game::loadLanguageTable(game::uiDataDirectory() / "texts.json");
+        return t;
+    }
+};
+
+TEST_P(SettingsScreensTest, TheMenuAndTheSettingsPanelShowTheLanguagesCaptions) {
+    start(GetParam());
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The first start's controller card is closed, as a player who does not choose yet would.
+    if (engine::GameObject* card = world->find("ChooseControllerPanel(Clone)/CloseButton"))
+        card->getComponent<engine::Button>()->press();
+    world->tick(1.0f / 60.0f);
+    const PixelImage menu = draw();
+    keep(menu, "menu");
+    expectDrawn(menu, "Canvas/SafeArea/MenuCanvas/PlayButton/Text", "PlayText");
+
+    world->find("SettingsButton")->getComponent<engine::Button>()->press();
+    world->tick(1.0f / 60.0f);
+    const PixelImage settings = draw();
+    keep(settings, "settings");
+    const std::string panel = "Canvas/SafeArea/Panels/SettingsPanel(Clone)/";
+    expectDrawn(settings, panel + "SettingsText", "SettingsText");
+    expectDrawn(settings, panel + "QualitySection/GraphicQualityText", "GraphicQualityText");
+    expectDrawn(settings, panel + "ControllerSection/SwipeButton/Text", "SwipeText");
+}
+
+INSTANTIATE_TEST_SUITE_P(Eleven, SettingsScreensTest,
+                         ::testing::Values("tr", "en", "es", "pt", "de", "ru", "fr", "it", "ja", "ko", "zh"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(SceneLookTest, EverySpriteTheSceneShowsIsPainted) {
 TEST_F(SceneLookTest, TheButtonsKeepTheChildrenTheGameReachesByIndex) {
     buildAndSettle();
     // The play caption is the play button's "Text".
-    engine::Transform* caption = find("Canvas/MenuCanvas/PlayButton")->transform().find("Text");
+    engine::Transform* caption = find("Canvas/SafeArea/MenuCanvas/PlayButton")->transform().find("Text");
     ASSERT_NE(caption, nullptr);
     EXPECT_NE(caption->gameObject().getComponent<engine::Text>(), nullptr);
     // The pot count is the text on the pot button's child 0.
@@ -113,28 +113,28 @@ TEST_F(SceneLookTest, TheButtonsKeepTheChildrenTheGameReachesByIndex) {
 
 TEST_F(SceneLookTest, MenuButtonsFitTheScreenApartInBothOrientations) {
     buildAndSettle();
-    const std::vector<const char*> menuButtons = {"Canvas/MenuCanvas/PlayButton", "Canvas/MenuCanvas/SettingsButton",
-                                                  "Canvas/MenuCanvas/AboutButton", "Canvas/MenuCanvas/ScoreButton",
-                                                  "Canvas/MenuCanvas/StoreButton"};
+    const std::vector<const char*> menuButtons = {"Canvas/SafeArea/MenuCanvas/PlayButton", "Canvas/SafeArea/MenuCanvas/SettingsButton",
+                                                  "Canvas/SafeArea/MenuCanvas/AboutButton", "Canvas/SafeArea/MenuCanvas/ScoreButton",
+                                                  "Canvas/SafeArea/MenuCanvas/StoreButton"};
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{1280, 960}}) {
         screen(w, h);
         expectApartOnScreen(menuButtons, w, h);
     }
     // Turning back puts them where they were.
     screen(540, 960);
-    const engine::Rect portrait = rectOf("Canvas/MenuCanvas/StoreButton");
+    const engine::Rect portrait = rectOf("Canvas/SafeArea/MenuCanvas/StoreButton");
     screen(1920, 1080);
     screen(540, 960);
-    EXPECT_FLOAT_EQ(rectOf("Canvas/MenuCanvas/StoreButton").x, portrait.x);
+    EXPECT_FLOAT_EQ(rectOf("Canvas/SafeArea/MenuCanvas/StoreButton").x, portrait.x);
 }
 
 TEST_F(SceneLookTest, BattleButtonsAndReadoutsFitTheScreenApartInBothOrientations) {
     buildAndSettle();
     menu().PLAY();
     frames(1);
-    const std::vector<const char*> hud = {"Canvas/BattleCanvas/TimerPlate",       "Canvas/BattleCanvas/HealthBar",
-                                          "Canvas/BattleCanvas/OptionsButton",    "Canvas/BattleCanvas/HealthPotButton",
-                                          "Canvas/BattleCanvas/SkillButtonPlate", "Canvas/BattleCanvas/BulletButtonPlate"};
+    const std::vector<const char*> hud = {"Canvas/SafeArea/BattleCanvas/TimerPlate",       "Canvas/SafeArea/BattleCanvas/HealthBar",
+                                          "Canvas/SafeArea/BattleCanvas/OptionsButton",    "Canvas/SafeArea/BattleCanvas/HealthPotButton",
+                                          "Canvas/SafeArea/BattleCanvas/SkillButtonPlate", "Canvas/SafeArea/BattleCanvas/BulletButtonPlate"};
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
         screen(w, h);
         expectApartOnScreen(hud, w, h);

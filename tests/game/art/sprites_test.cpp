@@ -34,7 +34,8 @@ TEST(Sprites, EveryNamedSpriteIsPaintedAndVisible) {
                                  sp::kPot, sp::kPotEmpty, sp::kButton, sp::kButtonDark, sp::kButtonRound, sp::kPanel,
                                  sp::kOptionSelected, sp::kOptionUnselected, sp::kBarBack, sp::kBarFill, sp::kIconSettings,
                                  sp::kIconPause, sp::kIconScore, sp::kIconAbout, sp::kIconStore, sp::kIconClose,
-                                 sp::kIconMusic, sp::kIconSound, sp::kIconPlay, sp::kIconVideo, sp::kIconHeart, sp::kSkull,
+                                 sp::kIconMusic, sp::kIconSound, sp::kIconPlay, sp::kIconVideo, sp::kIconHeart, sp::kIconCheck,
+                                 sp::kIconRestart, sp::kIconGlobe, sp::kSkull,
                                  sp::kJoystickBase, sp::kJoystickKnob, sp::kHudMarker, sp::kVignette};
     for (const std::string& n : names) {
         const engine::Sprite* s = atlas.find(n);

@@ -25,7 +25,7 @@ std::vector<engine::AudioSource*> sourcesOf(const std::vector<engine::GameObject
 TEST_F(AudioManagerTest, ButtonClicksSoundOnlyWithSoundOn) {
     for (const char* sound : {"1", "0"}) {
         buildTheGamesAudio("1", sound);
-        press("Canvas/MenuCanvas/SettingsButton");
+        press("Canvas/SafeArea/MenuCanvas/SettingsButton");
         int clicks = 0;
         for (engine::AudioSource* s : sourcesOf(copies())) clicks += s->clip && s->clip->name() == "Click";
         EXPECT_EQ(clicks, std::string(sound) == "1" ? 1 : 0) << "SoundSetting " << sound;

@@ -45,7 +45,7 @@ TEST_F(CombatSceneTest, ExtensionWiresTheSpawnerTheGunAndThePlayer) {
 }
 
 TEST_F(CombatSceneTest, BattleStartLoadsTheStandardBulletAndResetsTheWaves) {
-    press("Canvas/MenuCanvas/PlayButton");
+    press("Canvas/SafeArea/MenuCanvas/PlayButton");
     frames(1);
     ASSERT_TRUE(gun()->currentBulletData);
     EXPECT_EQ(gun()->currentBulletData->bulletName, game::BulletNames::Standart);
@@ -53,7 +53,7 @@ TEST_F(CombatSceneTest, BattleStartLoadsTheStandardBulletAndResetsTheWaves) {
 }
 
 TEST_F(CombatSceneTest, IdlePlayerIsOverrunWithinAFewMinutes) {
-    press("Canvas/MenuCanvas/PlayButton");
+    press("Canvas/SafeArea/MenuCanvas/PlayButton");
     int most = 0;
     float lostAt = -1;
     for (int i = 0; i < 60 * 60 * 4 && lostAt < 0; ++i) {

@@ -230,7 +230,7 @@ TEST_F(BattleManagerTest, FinishFromTheLostStateEndsTheBattle) {
     frames(1);
     EXPECT_FALSE(e);
     EXPECT_FALSE(walkingKing) << "EXIT put an idle king in his place";
-    EXPECT_TRUE(find("Canvas/MenuCanvas"));
+    EXPECT_TRUE(find("Canvas/SafeArea/MenuCanvas"));
     seconds(0.95f);
     EXPECT_EQ(ads, 0);
     seconds(0.1f);

@@ -134,7 +134,7 @@ TEST_F(MenuManagerTest, PanelsReplaceEachOtherAndTheDancersShowOnlyWithTheAboutP
     EXPECT_EQ(panel("AboutUsPanel"), nullptr);
     menu().UICreatePrefabs(0);
     frames(1);
-    EXPECT_EQ(find("Canvas/Panels")->transform().childCount(), 0) << "no entry carries None";
+    EXPECT_EQ(find("Canvas/SafeArea/Panels")->transform().childCount(), 0) << "no entry carries None";
     menu().UICreatePrefabs(2);
     menu().UIDestroyPrefabTransform();
     EXPECT_FALSE(dancers->activeSelf());
@@ -208,7 +208,7 @@ TEST_F(MenuManagerTest, StorePageAndRewardVideoGoToTheirServices) {
     game::MenuManager* asked = nullptr;
     game::battleHooks().showAdReward = [&](game::MenuManager& m) { asked = &m; };
     buildAndSettle();
-    press("Canvas/MenuCanvas/StoreButton");
+    press("Canvas/SafeArea/MenuCanvas/StoreButton");
     EXPECT_EQ(opened, menu().PlayStoreURL);
     menu().ShowRewardVideo();
     EXPECT_EQ(asked, &menu());
@@ -216,9 +216,9 @@ TEST_F(MenuManagerTest, StorePageAndRewardVideoGoToTheirServices) {
 
 TEST_F(MenuManagerTest, MenuButtonsOpenTheirPanels) {
     buildAndSettle();
-    press("Canvas/MenuCanvas/ScoreButton");
+    press("Canvas/SafeArea/MenuCanvas/ScoreButton");
     EXPECT_NE(panel("ScorePanel"), nullptr);
-    press("Canvas/MenuCanvas/PlayButton");
+    press("Canvas/SafeArea/MenuCanvas/PlayButton");
     EXPECT_TRUE(menu().TOBATTLE);
 }
 

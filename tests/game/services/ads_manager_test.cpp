@@ -42,7 +42,7 @@ protected:
         engine::GameObject* p = panel("ScorePanel");
         return p && p->transform().find("RewardVideoButton")->gameObject().activeInHierarchy();
     }
-    void pressVideo() { press("Canvas/Panels/ScorePanel(Clone)/RewardVideoButton"); }
+    void pressVideo() { press("Canvas/SafeArea/Panels/ScorePanel(Clone)/RewardVideoButton"); }
 };
 
 TEST_F(AdsTest, TheNetworkIsInitialisedWithTheGamesId) {
@@ -129,7 +129,7 @@ TEST_F(AdsTest, TheNextBattleOffersTheVideoAgain) {
     ASSERT_TRUE(battle().ALIVE);
     loseARun();
     EXPECT_FALSE(videoOffered());
-    press("Canvas/Panels/ScorePanel(Clone)/CloseButton");
+    press("Canvas/SafeArea/Panels/ScorePanel(Clone)/CloseButton");
     seconds(network().interstitialSeconds + 2);
     menu().PLAY();
     loseARun();

@@ -13,7 +13,12 @@ TEST(ScoreSlotTest, FiveSpacesThenTheTimeOrADash) {
 
 class UIScoreTest : public testing_support::BattleSceneTest {
 protected:
-    void SetUp() override { buildAndSettle(); }
+    void SetUp() override {
+        // The panel on its own: without the interface's part an earlier game start in this process added.
+        game::removeBattleSceneExtension("ui");
+        game::battleHooks().localisedText = nullptr;
+        buildAndSettle();
+    }
     engine::GameObject* open() {
         menu().UICreatePrefabs(3);
         frames(1);
@@ -81,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoOfferTest,
 
 TEST_F(UIScoreTest, CloseInTheMenuClosesThePanelAndRecordsNothing) {
     open();
-    press("Canvas/Panels/ScorePanel(Clone)/CloseButton");
+    press("Canvas/SafeArea/Panels/ScorePanel(Clone)/CloseButton");
     frames(1);
     EXPECT_EQ(panel("ScorePanel"), nullptr);
     EXPECT_FALSE(prefs().find("LASTSCORE").has_value());
@@ -93,7 +98,7 @@ TEST_F(UIScoreTest, TheVideoButtonAsksTheMenuForAVideo) {
     menu().TOBATTLE = true;
     battle().ALIVE = false;
     open();
-    press("Canvas/Panels/ScorePanel(Clone)/RewardVideoButton");
+    press("Canvas/SafeArea/Panels/ScorePanel(Clone)/RewardVideoButton");
     EXPECT_EQ(asked, 1);
 }
 
