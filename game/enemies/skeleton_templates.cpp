@@ -74,9 +74,12 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     const float size = k.scale * v.scale;
     o.transform().setLocalScale({size, size, size});
 
+    // Kinematic while it walks: the agent moves it and its crowd keeps it apart from the others, so
+    // the solver never sees the horde; bullets (dynamic) still collide with it and triggers still meet it.
     auto* rb = o.addComponent<engine::Rigidbody>();
     rb->mass = k.mass;
-    rb->freezeRotation = true;  // the agent turns it; the physics only moves it
+    rb->isKinematic = true;
+    rb->freezeRotation = true;
     auto* body = o.addComponent<engine::CapsuleCollider>();
     body->radius = kBodyRadius;
     body->height = kBodyHeight;
@@ -94,6 +97,7 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     agent->ProjectileSpeed = k.projectileSpeed;
     agent->Waypoints = path;
     agent->Target = ctx.player;
+    agent->Radius = kBodyRadius * size;
 
     o.addComponent<SkeletonKind>()->kind = k.kind;
     auto* manager = o.addComponent<SkeletonManager>();

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
+#include "packages/ai/crowd.hpp"
 #include "packages/ai/enemy_projectile.hpp"
 #include "packages/ai/player_damage.hpp"
 
@@ -40,6 +41,19 @@ void collectMeshParts(engine::Transform& t, std::vector<GameObject*>& out) {
 }  // namespace
 
 void AIAgent::awake() { CurrentHealth = StartingHealth; }
+
+// A world torn down without the hooks must not leave the crowd pointing at this agent.
+AIAgent::~AIAgent() { leaveCrowd(); }
+
+void AIAgent::onEnable() {
+    if (KeepApart && state_ != State::Dead) Crowd::of(world()).add(*this);
+}
+
+void AIAgent::onDisable() { leaveCrowd(); }
+
+void AIAgent::leaveCrowd() {
+    if (crowd_) crowd_->remove(*this);
+}
 
 void AIAgent::start() {
     if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag);
@@ -84,7 +98,9 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange) {
         Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
         if (walk.x != v.x || walk.z != v.z) rb->setVelocity({walk.x, v.y, walk.z});
     } else {
-        transform().setPosition(here + desired * dt);
+        Vec3 step = desired * dt;
+        if (crowd_) step += crowd_->separation(*this, SeparationSpeed * dt);
+        if (step != Vec3{}) transform().setPosition(here + step);
     }
 }
 
@@ -166,6 +182,7 @@ void AIAgent::Damage(int amount, std::optional<TargetType> attackerType, engine:
 
 void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
     state_ = State::Dead;
+    leaveCrowd();
     const Vec3 here = transform().position();
     // Pushed away from an attacker in front of it; an attacker behind it (a hit handler may pass its
     // own hierarchy's root) or on it, or none, gives no useful direction: it falls backwards.
@@ -230,6 +247,7 @@ void AIAgent::fallApart(Vec3 push) {
 }
 
 void AIAgent::onDestroy() {
+    leaveCrowd();
     for (auto& p : parts_)
         if (GameObject* o = p.get()) world().destroy(o);
     parts_.clear();

@@ -16,6 +16,8 @@
 
 namespace ai {
 
+class Crowd;
+
 class AIAgent : public engine::Component {
     BS_COMPONENT(AIAgent)
 public:
@@ -27,12 +29,16 @@ public:
     int CurrentHealth = 100;
 
     // Walking. With a dynamic Rigidbody on the object the agent steers its velocity (so pushes and
-    // crowding come from the physics); without one it moves its transform.
+    // crowding come from the physics); otherwise (no body, or a kinematic one the physics sweeps
+    // along) it moves its transform and keeps apart from the others of its crowd on the ground.
     float WalkSpeed = 1.5f;             // metres per second
     float TurnSpeed = 540;              // degrees per second
     float SteeringAcceleration = 8;     // metres per second squared; how fast a push is walked off
     std::vector<engine::Vec3> Waypoints;  // world points walked in order before heading for the target
     float WaypointRadius = 1.5f;        // metres; a waypoint counts as reached within this
+    bool KeepApart = true;              // join the world's crowd while alive (walking by transform)
+    float Radius = 0.35f;               // metres; the body's ground radius the crowd keeps clear
+    float SeparationSpeed = 3;          // metres per second; the fastest the crowd pushes it aside
 
     // Attacking.
     AttackStyle Style = AttackStyle::Melee;
@@ -75,13 +81,18 @@ public:
     engine::GameObject* lastAttackerObject() const { return lastAttackerObject_.get(); }
     int lastRagdollForce() const { return lastRagdollForce_; }
 
+    ~AIAgent() override;
     void awake() override;
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
     void onDestroy() override;
     void reflect(engine::Reflector& r) override;
 
 private:
+    friend class Crowd;
+    void leaveCrowd();
     engine::Vec3 destination() const;
     bool targetInRange(engine::Vec3 here) const;
     void decide(float dt, bool inRange);  // stagger, attack state and pace
@@ -103,6 +114,8 @@ private:
     std::vector<engine::Handle<engine::GameObject>> parts_;
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
     engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    Crowd* crowd_ = nullptr;           // set by Crowd while a member
+    int crowdIndex_ = -1;
 };
 
 }  // namespace ai
