@@ -87,6 +87,8 @@ private:
     uint64_t localVersion_ = 0;
     uint64_t parentEpoch_ = 0;  // bumped on reparenting
     bool noticeMoves_ = false;  // a move must be reported to the physics (see GameObject::refreshMoveNotice)
+    bool leaving_ = false;       // being destroyed: its parent's sweep takes it out of the list
+    bool sweepPending_ = false;  // some children are leaving; the world sweeps the list once
 };
 
 }  // namespace engine

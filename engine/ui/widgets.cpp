@@ -4,9 +4,14 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace engine {
+
+void Graphic::onEnable() { world().eventSystem().addGraphic(*this); }
+void Graphic::onDisable() { world().eventSystem().removeGraphic(*this); }
 
 void Graphic::reflect(Reflector& r) {
     r.field("color", color);
