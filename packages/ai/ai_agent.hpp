@@ -1,5 +1,5 @@
 // The enemy agent: walks its path to the target, attacks in range at its own pace, takes damage,
-// staggers when hit and falls apart under physics when its health is gone.
+// staggers when hit and falls apart into a few chunks of debris when its health is gone.
 #pragma once
 
 #include <optional>
@@ -52,8 +52,9 @@ public:
 
     // Reactions.
     float HitStunSeconds = 0.25f;       // no walking or attacking this long after a hit
-    float PartMass = 2;                 // kilograms of each part that falls off at death
-    int DebrisLayer = 2;                // layer of those parts: outside the default cast layers
+    int DebrisChunks = 4;               // about how many chunks of bones it falls apart into at death
+    float PartMass = 2;                 // kilograms of each chunk, for the push it gets
+    int DebrisLayer = 2;                // layer of those chunks: outside the default cast layers
 
     // What it walks to and attacks. Found by tag before the first frame when not set.
     engine::Handle<engine::GameObject> Target;
@@ -65,7 +66,7 @@ public:
 
     // The damage operation: lowers CurrentHealth by amount before it returns, then plays the hit
     // or (the first time health is at or below 0) the death. ragdollForce is newtons, applied over
-    // one physics step to each falling part, away from attackerTransform when that stands in front
+    // one physics step to each falling chunk of PartMass, away from attackerTransform when that stands in front
     // of the agent, else backwards (an attacker behind it, on it or none gives no useful direction).
     void Damage(int amount, std::optional<TargetType> attackerType, engine::Transform* attackerTransform,
                 int ragdollForce);
@@ -74,7 +75,7 @@ public:
     bool isDead() const { return state_ == State::Dead; }
     int attacksMade() const { return attacks_; }
     size_t waypointIndex() const { return waypoint_; }
-    // Parts that fell off at death (they are destroyed with the agent).
+    // Chunks that fell off at death (they are destroyed with the agent).
     const std::vector<engine::Handle<engine::GameObject>>& parts() const { return parts_; }
     // What the last damage call passed: the attacker's type, its transform's object, the ragdoll force.
     std::optional<TargetType> lastAttackerType() const { return lastAttacker_; }
