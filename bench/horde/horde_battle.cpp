@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/video/video.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/player_health.hpp"
 #include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
 #include "game/game.hpp"
@@ -181,6 +182,8 @@ void HordeBattle::kill(int n, bool replace) {
 }
 
 double HordeBattle::frame() {
+    // The horde's blows land (flash, sound), but the player stands: a death would end the battle.
+    if (auto* health = game::BattleManager::Instance->Player->getComponent<game::PlayerHealth>()) health->CurrentHealth = 100;
     keepWalking();
     keepFiring();
     const double t0 = threadCpuMs();

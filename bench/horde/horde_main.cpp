@@ -50,11 +50,13 @@ struct Run {
     }
 };
 
-// What the finger down and up frames cost above the two quiet frames before them; the median over taps.
+// What the finger's down and up frames cost above the same two frames of the death-and-physics cycle
+// before them (six frames earlier: as many physics steps, no death); the median over the taps.
 double tapCost(const std::vector<double>& ms, const std::vector<size_t>& taps) {
     std::vector<double> extra;
     for (size_t t : taps)
-        if (t >= 2 && t + 1 < ms.size()) extra.push_back(ms[t] + ms[t + 1] - ms[t - 1] - ms[t - 2]);
+        if (t >= kDeathEvery && t + 1 < ms.size())
+            extra.push_back(ms[t] + ms[t + 1] - ms[t - kDeathEvery] - ms[t + 1 - kDeathEvery]);
     if (extra.empty()) return 0;
     std::sort(extra.begin(), extra.end());
     return extra[extra.size() / 2];
