@@ -303,6 +303,7 @@ void PhysicsWorld::step(float dt) {
     w.rememberVelocities();
     // No sub-stepping and no interpolation: one internal step of exactly dt, poses read back as simulated.
     w.world.stepSimulation(dt, 0, dt);
+    ++w.world.stamp;  // the step moved the dynamic bodies: no bounds count as fresh any more
     w.gatherContacts();
 }
 
