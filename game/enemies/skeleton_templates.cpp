@@ -110,6 +110,7 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     if (auto* animator = o.getComponent<engine::Animator>()) {
         animator->cullOffScreen = true;
         animator->halfRateDistance = kHalfRateDistance;
+        animator->writeTransforms = false;  // bone poses go to the renderer, not through every Transform
     }
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
