@@ -36,7 +36,9 @@ private:
     engine::Vec3 farSpot();
 
     FloorSettings settings_;
-    engine::PhysicsWorld world_;
+    // Bullet's default pair search: cheaper than the game's for these few moving shapes, so the
+    // floor stays the lowest it can be.
+    engine::PhysicsWorld world_{engine::PhysicsWorld::PairSearch::AsBodiesMove};
     std::vector<engine::BodyId> walkers_;
     std::vector<engine::BodyId> shots_;
     double accumulator_ = 0;

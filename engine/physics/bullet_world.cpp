@@ -18,10 +18,13 @@ void StepWorld::updateAabbs() {
     }
 }
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl(PairSearch search) {
     world.records = &records;
     world.setGravity(btVector3(0, btScalar(-9.81), 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Once per step: a crowd whose bounds move every step would otherwise search the trees for
+    // each moved body as it moves.
+    broadphase.m_deferedcollide = search == PairSearch::OncePerStep;
     // Static bodies only move through setPose, which queues their bounds for refreshBounds.
     world.setForceUpdateAllAabbs(false);
 }

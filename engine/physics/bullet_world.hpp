@@ -121,7 +121,7 @@ struct PhysicsWorld::Impl {
     PairSet touchingNow;  // scratch for the step being gathered
     std::vector<ContactEvent> events;
 
-    Impl();
+    explicit Impl(PairSearch search);
     ~Impl();
 
     bool isValid(BodyId id) const;

@@ -50,7 +50,7 @@ void checkMass(float kilograms, const char* caller) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(PairSearch search) : impl_(std::make_unique<Impl>(search)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
