@@ -24,9 +24,8 @@ namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-// The agent's own rigid body when the physics moves it; null when it walks by transform.
-engine::Rigidbody* dynamicBody(GameObject& obj) {
-    auto* rb = obj.getComponent<engine::Rigidbody>();
+// The rigid body when the physics moves it; null when the agent walks by transform.
+engine::Rigidbody* dynamicBody(engine::Rigidbody* rb) {
     return rb && rb->isActiveAndEnabled() && !rb->isKinematic ? rb : nullptr;
 }
 
@@ -132,7 +131,11 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange) {
     } else if (desired != Vec3{}) {
         faceTowards(here, here + desired, dt);
     }
-    if (engine::Rigidbody* rb = dynamicBody(gameObject())) {
+    if (!bodyLooked_) {  // once: a crowd's agents would otherwise search their components every step
+        body_ = gameObject().getComponent<engine::Rigidbody>();
+        bodyLooked_ = true;
+    }
+    if (engine::Rigidbody* rb = dynamicBody(body_.get())) {
         Vec3 v = rb->velocity();
         Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
         if (walk.x != v.x || walk.z != v.z) rb->setVelocity({walk.x, v.y, walk.z});

@@ -11,6 +11,7 @@
 #include "engine/core/template.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/ui/event.hpp"
 #include "packages/ai/target_type.hpp"
 
@@ -115,6 +116,8 @@ private:
     std::vector<engine::Handle<engine::GameObject>> parts_;
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
     engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
+    bool bodyLooked_ = false;
     Crowd* crowd_ = nullptr;           // set by Crowd while a member
     int crowdIndex_ = -1;
 };
