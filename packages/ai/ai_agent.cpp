@@ -140,10 +140,24 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange) {
         Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
         if (walk.x != v.x || walk.z != v.z) rb->setVelocity({walk.x, v.y, walk.z});
     } else {
-        Vec3 step = desired * dt;
+        Vec3 step = (desired + knock_) * dt;
+        knock_ = engine::mathf::moveTowards(knock_, Vec3{}, SteeringAcceleration * dt);
         if (crowd_) step += crowd_->separation(*this, SeparationSpeed * dt);
         if (step != Vec3{}) transform().setPosition(here + step);
     }
+}
+
+void AIAgent::onCollisionEnter(const engine::Collision& c) {
+    if (!KnockedBackByHits || state_ == State::Dead || !c.gameObject) return;
+    engine::Rigidbody* self = body_ ? body_.get() : gameObject().getComponent<engine::Rigidbody>();
+    if (!self || !self->isKinematic) return;  // a dynamic body is pushed by the physics itself
+    auto* other = c.gameObject->getComponent<engine::Rigidbody>();
+    if (!other || other->isKinematic || !other->isActiveAndEnabled()) return;
+    // c.normal points from the other toward this agent; c.relativeVelocity is ours minus theirs.
+    const float closing = -dot(c.relativeVelocity, c.normal);
+    if (closing <= 0) return;
+    const float share = other->mass / (other->mass + std::max(self->mass, 1e-3f));
+    knock_ += flat(c.normal) * (closing * share);
 }
 
 void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {

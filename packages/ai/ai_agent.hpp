@@ -40,6 +40,10 @@ public:
     bool KeepApart = true;              // join the world's crowd while alive (walking by transform)
     float Radius = 0.35f;               // metres; the body's ground radius the crowd keeps clear
     float SeparationSpeed = 3;          // metres per second; the fastest the crowd pushes it aside
+    // A kinematic agent is knocked back by what hits it as a body of its rigid body's mass would
+    // be (a plastic blow along the contact normal, on the ground), and walks the push off at
+    // SteeringAcceleration.
+    bool KnockedBackByHits = true;
 
     // Attacking.
     AttackStyle Style = AttackStyle::Melee;
@@ -89,7 +93,9 @@ public:
     void onEnable() override;
     void onDisable() override;
     void fixedUpdate() override;
+    void onCollisionEnter(const engine::Collision& c) override;
     void onDestroy() override;
+    engine::Vec3 knockback() const { return knock_; }  // metres per second still to walk off
     void reflect(engine::Reflector& r) override;
 
 private:
@@ -116,6 +122,7 @@ private:
     std::vector<engine::Handle<engine::GameObject>> parts_;
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
     engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    engine::Vec3 knock_{};             // metres per second, on the ground
     engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
     bool bodyLooked_ = false;
     Crowd* crowd_ = nullptr;           // set by Crowd while a member

@@ -242,3 +242,36 @@ TEST_F(AIAgentTest, FallsIntoAFewChunksOfWholeSubtrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kinematic walker has no solver to push it: a body that hits it knocks it back as a body of its
+// mass would be, and it walks the push off.
+TEST_F(AIAgentTest, AKinematicWalkerIsKnockedBackByAHitAndWalksItOff) {
+    AIAgent* a = agent({0, 0, 1.5f}, true);  // in reach of the player: it stands and attacks
+    auto* rb = a->gameObject().getComponent<engine::Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 60;
+    rb->applySettings();
+    frames(10);
+    auto* shot = world.createObject("Shot");
+    shot->transform().setPosition({0, 1, -1.5f});
+    auto* body = shot->addComponent<engine::Rigidbody>();
+    body->mass = 5;
+    body->useGravity = false;
+    shot->addComponent<engine::SphereCollider>()->radius = 0.2f;
+    body->setVelocity({0, 0, 20});
+    float furthest = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        furthest = std::max(furthest, a->transform().position().z);
+    }
+    // 20 m/s of 5 kg on 60 kg: about 1.5 m/s, walked off at 8 m/s2 over some 14 cm.
+    EXPECT_GT(furthest, 1.6f);
+    EXPECT_LT(furthest, 1.8f);
+    frames(120);
+    EXPECT_EQ(a->knockback(), engine::Vec3{});
+    EXPECT_LE(a->transform().position().z, 2.0f);  // back in reach
+}
+
+}  // namespace
