@@ -106,17 +106,21 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     marker->heightOffset = kBodyHeight * size + 0.3f;
 
     art::buildSkeletonVisual(o, k.kind, v.tint);  // bones, gear, and the motion that follows the agent
-    // A horde: skeletons out of view write no pose, far ones every other frame (their clocks run on).
-    if (auto* animator = o.getComponent<engine::Animator>()) {
-        animator->cullOffScreen = true;
-        animator->halfRateDistance = kHalfRateDistance;
-        animator->writeTransforms = false;  // bone poses go to the renderer, not through every Transform
-    }
+    configureCrowdAnimation(o);
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
 }
 
 }  // namespace
+
+void configureCrowdAnimation(GameObject& skeleton) {
+    // Clocks run on while no pose is written, so a skeleton coming into view is in step at once.
+    if (auto* animator = skeleton.getComponent<engine::Animator>()) {
+        animator->cullOffScreen = true;
+        animator->halfRateDistance = kHalfRateDistance;
+        animator->writeTransforms = false;
+    }
+}
 
 engine::TemplateRef makeSkeletonTemplate(const SkeletonKindSpec& kind, const SkeletonVariantSpec& variant,
                                          size_t point, const SkeletonTemplateContext& context) {
