@@ -56,5 +56,28 @@ TEST(PairSearch, OncePerStepRaisesTheContactsOfTheSearchAsBodiesMove) {
     EXPECT_EQ(sorted(once), sorted(asMoved));
 }
 
+// Bounds a query refreshed are skipped at the step's start only until the body moves again: a
+// kinematic body moved after a cast must still meet what stands at its new place.
+TEST(PairSearch, ABodyMovedAfterAQueryRefreshedItsBoundsMeetsWhatIsThere) {
+    for (auto search : {PhysicsWorld::PairSearch::OncePerStep, PhysicsWorld::PairSearch::AsBodiesMove}) {
+        PhysicsWorld w(search);
+        BodyDesc d = boxDesc({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+        d.kinematic = true;
+        const BodyId mover = w.createBody(d);
+        BodyDesc r = sphereDesc({10, 0, 0}, 0.3f, 1);
+        r.useGravity = false;
+        const BodyId resting = w.createBody(r);
+        w.step(kStep);
+        w.setPose(mover, {0, 0, 1}, {});
+        EXPECT_FALSE(w.sphereCast({0, 5, 1}, 0.1f, {0, 1, 0}, 1).has_value());  // refreshes the mover's bounds
+        w.setPose(mover, {10, 0, 0}, {});  // onto the resting sphere
+        w.step(kStep);  // in this very step, as without the query
+        bool met = false;
+        for (const ContactEvent& e : w.events())
+            met = met || (e.type == ContactEvent::CollisionEnter && (e.a == resting || e.b == resting));
+        EXPECT_TRUE(met);
+    }
+}
+
 }  // namespace
 }  // namespace engine
