@@ -168,6 +168,12 @@ void HordeBattle::tap() {
     releaseNext_ = true;
 }
 
+double HordeBattle::hitTestMs() {
+    const double t0 = threadCpuMs();
+    world_->eventSystem().raycast(tapAt_ + engine::Vec2{0.5f, 0.5f});
+    return threadCpuMs() - t0;
+}
+
 void HordeBattle::kill(int n, bool replace) {
     for (int k = 0; k < n && !walkers_.empty(); ++k) {
         rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;

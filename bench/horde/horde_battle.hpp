@@ -30,6 +30,8 @@ public:
     // A finger down on the battlefield now (through the input and the UI hit-test to the gun) and up
     // in the next frame.
     void tap();
+    // Milliseconds of one UI hit-test beside the tap point (a point no one asked about this frame).
+    double hitTestMs();
     // Kills n walking skeletons through their damage call; `replace` spawns as many far off.
     void kill(int n, bool replace);
 

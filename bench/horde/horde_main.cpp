@@ -25,6 +25,7 @@ struct Result {
     bench::FrameStats game, floor, after;
     double massDeathFrameMs = 0;
     double tapMs = 0;
+    double hitTestMs = 0;  // one UI hit-test, median
     size_t bytesPerSkeleton = 0;
     size_t floorBodies = 0;
     int walking = 0, shots = 0;
@@ -35,6 +36,7 @@ struct Run {
     int frame = 0;
     std::vector<double> ms;
     std::vector<size_t> taps;  // indices into ms of frames with a finger down
+    std::vector<double> hitTests;
 
     double next(bool record) {
         const int phase = frame % kTapEvery;
@@ -43,14 +45,14 @@ struct Run {
         ++frame;
         const double t = battle.frame();
         if (record) {
-            if (phase == kTapPhase) taps.push_back(ms.size());
+            if (phase == kTapPhase) taps.push_back(ms.size()), hitTests.push_back(battle.hitTestMs());
             ms.push_back(t);
         }
         return t;
     }
 };
 
-// What the finger's down and up frames cost above the same two frames of the death-and-physics cycle
+// ms/tap: what the finger's down and up frames cost above the same two frames of the death-and-physics cycle
 // before them (six frames earlier: as many physics steps, no death); the median over the taps.
 double tapCost(const std::vector<double>& ms, const std::vector<size_t>& taps) {
     std::vector<double> extra;
@@ -78,7 +80,7 @@ Result measure(int skeletons, int projectiles, int warmup, int frames) {
     bench::FloorWorld floorWorld(fs);
     r.floorBodies = floorWorld.bodies();
 
-    Run run{battle, 0, {}, {}};
+    Run run{battle, 0, {}, {}, {}};
     for (int i = 0; i < warmup; ++i) run.next(false), floorWorld.frame();
     std::vector<double> floorMs;
     while (static_cast<int>(run.ms.size()) < frames) {
@@ -88,6 +90,7 @@ Result measure(int skeletons, int projectiles, int warmup, int frames) {
     r.game = bench::summarise(run.ms);
     r.floor = bench::summarise(floorMs);
     r.tapMs = tapCost(run.ms, run.taps);
+    r.hitTestMs = bench::summarise(run.hitTests).medianMs;
 
     battle.kill(skeletons / 10, false);
     r.massDeathFrameMs = run.next(false);
@@ -123,15 +126,15 @@ int main(int argc, char** argv) {
                 "(milliseconds of this thread's CPU time; floor = the physics back-end alone, kinematic capsules "
                 "and the same projectiles)\n",
                 projectiles, kTapEvery, kDeathEvery, frames, warmup, kAfterFrames);
-    std::printf("%6s %6s %6s | %8s %8s | %8s %8s %6s | %7s | %9s %10s | %8s\n", "N", "alive", "taps", "median", "p99",
-                "floor md", "floor 99", "ratio", "ms/tap", "mass kill", "worst aft", "B/skel");
+    std::printf("%6s %6s %6s | %8s %8s | %8s %8s %6s | %7s %8s | %9s %10s | %8s\n", "N", "alive", "taps", "median",
+                "p99", "floor md", "floor 99", "ratio", "ms/tap", "hit-test", "mass kill", "worst aft", "B/skel");
     bool ok = true;
     for (int n : sizes) {
         const Result r = measure(n, projectiles, warmup, frames);
         const double ratio = r.game.medianMs / std::max(r.floor.medianMs, 1e-6);
-        std::printf("%6d %6d %6d | %8.3f %8.3f | %8.3f %8.3f %6.2f | %7.3f | %9.3f %10.3f | %8zu\n", r.skeletons,
+        std::printf("%6d %6d %6d | %8.3f %8.3f | %8.3f %8.3f %6.2f | %7.3f %8.4f | %9.3f %10.3f | %8zu\n", r.skeletons,
                     r.walking, r.shots, r.game.medianMs, r.game.p99Ms, r.floor.medianMs, r.floor.p99Ms, ratio, r.tapMs,
-                    r.massDeathFrameMs, r.after.worstMs, r.bytesPerSkeleton);
+                    r.hitTestMs, r.massDeathFrameMs, r.after.worstMs, r.bytesPerSkeleton);
         const bool ratioOk = ratio <= 3.0;
         const bool afterOk = r.after.worstMs <= 2.0 * r.game.medianMs;
         const bool memoryOk = r.bytesPerSkeleton <= 10 * 1024;
