@@ -52,13 +52,19 @@ struct Run {
     }
 };
 
-// ms/tap: what the finger's down and up frames cost above the same two frames of the death-and-physics cycle
-// before them (six frames earlier: as many physics steps, no death); the median over the taps.
+// ms/tap: what the finger's down and up frames cost above the same two frames of the death-and-physics
+// cycle in the four cycles before (as many physics steps, no death, no tap): the median of those four
+// as the baseline, the median over the taps of what is above it.
 double tapCost(const std::vector<double>& ms, const std::vector<size_t>& taps) {
+    constexpr size_t kCycles = 4;
     std::vector<double> extra;
-    for (size_t t : taps)
-        if (t >= kDeathEvery && t + 1 < ms.size())
-            extra.push_back(ms[t] + ms[t + 1] - ms[t - kDeathEvery] - ms[t + 1 - kDeathEvery]);
+    for (size_t t : taps) {
+        if (t < kCycles * kDeathEvery || t + 1 >= ms.size()) continue;
+        std::vector<double> base;
+        for (size_t k = 1; k <= kCycles; ++k) base.push_back(ms[t - k * kDeathEvery] + ms[t + 1 - k * kDeathEvery]);
+        std::sort(base.begin(), base.end());
+        extra.push_back(ms[t] + ms[t + 1] - 0.5 * (base[1] + base[2]));
+    }
     if (extra.empty()) return 0;
     std::sort(extra.begin(), extra.end());
     return extra[extra.size() / 2];
