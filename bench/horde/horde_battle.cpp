@@ -1,7 +1,9 @@
 // Building and driving the horde in the battle scene.
 #include "bench/horde/horde_battle.hpp"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include "bench/horde/cpu_clock.hpp"
 #include "engine/app/prefs.hpp"
@@ -38,9 +40,14 @@ engine::NullRenderBackend gRender;
 engine::NullAudioBackend gAudio;
 engine::NullVideoBackend gVideo;
 
+// Bytes the heap has handed out; 0 where the C library cannot tell (the figure then reads 0).
 size_t heapBytes() {
+#if defined(__GLIBC__)
     struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
 }
 
 ai::AIAgent* agentOf(engine::GameObject& spawned) {
