@@ -143,12 +143,13 @@ int main(int argc, char** argv) {
                     r.hitTestMs, r.massDeathFrameMs, r.after.worstMs, r.bytesPerSkeleton);
         const bool ratioOk = ratio <= 3.0;
         const bool afterOk = r.after.worstMs <= 2.0 * r.game.medianMs;
-        const bool memoryOk = r.bytesPerSkeleton <= 10 * 1024;
+        const bool memoryKnown = r.bytesPerSkeleton > 0;
+        const bool memoryOk = memoryKnown && r.bytesPerSkeleton <= 10 * 1024;
         std::printf("  N=%d: frame <= 3x floor: %.2f %s; worst frame after the mass death <= 2x median: %.2fx %s; "
                     "memory <= 10 KiB per skeleton: %.1f KiB %s\n",
                     n, ratio, verdict(ratioOk), r.after.worstMs / std::max(r.game.medianMs, 1e-6), verdict(afterOk),
-                    static_cast<double>(r.bytesPerSkeleton) / 1024.0, verdict(memoryOk));
-        ok = ok && ratioOk && afterOk && memoryOk;
+                    static_cast<double>(r.bytesPerSkeleton) / 1024.0, memoryKnown ? verdict(memoryOk) : "not measured here");
+        ok = ok && ratioOk && afterOk && (memoryOk || !memoryKnown);
         if (n >= 5000) {
             const bool tapOk = r.tapMs <= 0.2;
             std::printf("  N=%d: a tap adds <= 0.2 ms: %.3f %s\n", n, r.tapMs, verdict(tapOk));
