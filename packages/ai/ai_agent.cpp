@@ -157,7 +157,7 @@ void AIAgent::onCollisionEnter(const engine::Collision& c) {
     const float closing = -dot(c.relativeVelocity, c.normal);
     if (closing <= 0) return;
     const float share = other->mass / (other->mass + std::max(self->mass, 1e-3f));
-    knock_ += flat(c.normal) * (closing * share);
+    knockBack(c.normal * (closing * share));
 }
 
 void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {

@@ -96,6 +96,9 @@ public:
     void onCollisionEnter(const engine::Collision& c) override;
     void onDestroy() override;
     engine::Vec3 knockback() const { return knock_; }  // metres per second still to walk off
+    // A push for an agent that walks by transform (a blast, a skill): metres per second of ground
+    // speed it walks off at SteeringAcceleration. The physics pushes an agent with a dynamic body.
+    void knockBack(engine::Vec3 velocityChange) { knock_ += engine::Vec3{velocityChange.x, 0, velocityChange.z}; }
     void reflect(engine::Reflector& r) override;
 
 private:
