@@ -26,10 +26,10 @@ public:
     // Runs once per frame after input is sampled.
     void process();
 
-    // The topmost raycast-target element under a screen point, or null. One hit-test per point and
-    // frame: every asker in the frame shares it (a pointer handler's call starts afresh, since it
-    // may open or close what lies under the pointer).
+    // The topmost raycast-target element under a screen point, or null.
     GameObject* raycast(Vec2 screen) const;
+    // (One hit-test per point and frame: every asker in the frame shares it; a pointer handler's
+    // call starts afresh, since it may open or close what lies under the pointer.)
     // Whether some raycast-target element lies under the mouse / first touch.
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const { return raycast(screen) != nullptr; }
