@@ -27,9 +27,9 @@ public:
     void process();
 
     // The topmost raycast-target element under a screen point, or null.
+    // One hit-test per point and frame serves every asker in the frame; a pointer handler's call
+    // starts afresh, since it may open or close what lies under the pointer.
     GameObject* raycast(Vec2 screen) const;
-    // (One hit-test per point and frame: every asker in the frame shares it; a pointer handler's
-    // call starts afresh, since it may open or close what lies under the pointer.)
     // Whether some raycast-target element lies under the mouse / first touch.
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vec2 screen) const { return raycast(screen) != nullptr; }
