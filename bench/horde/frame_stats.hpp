@@ -1,15 +1,19 @@
-// Mean and 95th percentile of a series of frame times.
+// Median, 99th percentile and worst of a series of frame times.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace bench {
 
 struct FrameStats {
-    double meanMs = 0;
-    double p95Ms = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+    double worstMs = 0;
+    size_t frames = 0;
 };
 
+// Nearest-rank percentiles; an empty series gives zeros.
 FrameStats summarise(std::vector<double> milliseconds);
 
 }  // namespace bench

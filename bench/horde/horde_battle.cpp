@@ -1,10 +1,11 @@
 // Building and driving the horde in the battle scene.
 #include "bench/horde/horde_battle.hpp"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "bench/horde/cpu_clock.hpp"
-
-#include <cmath>
-
 #include "engine/app/prefs.hpp"
 #include "engine/app/scene_manager.hpp"
 #include "engine/app/services.hpp"
@@ -12,12 +13,16 @@
 #include "engine/math/random.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_backend.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/video/video.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/player_health.hpp"
+#include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
 #include "game/game.hpp"
 #include "game/menu/menu_manager.hpp"
 #include "game/menu/start_app.hpp"
+#include "game/weapons/bullet_manager.hpp"
 #include "game/weapons/bullet_settings.hpp"
 #include "game/weapons/projectile_templates.hpp"
 #include "packages/ai/ai_agent.hpp"
@@ -27,12 +32,23 @@ namespace bench {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr float kSpacing = 2.2f;  // metres between skeletons at the start, for every N
 constexpr float kGunPush = 2600;  // the gun's force factor, as BulletManager applies it
+constexpr int kScreenWidth = 540, kScreenHeight = 960;  // a phone held upright
+constexpr int kHealth = 1000000000;  // projectiles never kill: the bench decides who dies
 
 engine::NullRenderBackend gRender;
 engine::NullAudioBackend gAudio;
 engine::NullVideoBackend gVideo;
+
+// Bytes the heap has handed out; 0 where the C library cannot tell (the figure then reads 0).
+size_t heapBytes() {
+#if defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
+}
 
 ai::AIAgent* agentOf(engine::GameObject& spawned) {
     if (auto* a = spawned.getComponent<ai::AIAgent>()) return a;
@@ -45,6 +61,8 @@ ai::AIAgent* agentOf(engine::GameObject& spawned) {
 HordeBattle::HordeBattle(const HordeSettings& settings) : settings_(settings), rng_(settings.seed * 2654435761u + 1) {
     engine::random().reseed(settings.seed);
     world_ = std::make_unique<engine::World>();
+    input_.state.screenWidth = kScreenWidth;
+    input_.state.screenHeight = kScreenHeight;
     world_->input().setSource(&input_);
     world_->setRenderBackend(&gRender);
     world_->setAudioBackend(&gAudio);
@@ -53,7 +71,11 @@ HordeBattle::HordeBattle(const HordeSettings& settings) : settings_(settings), r
     game::registerGame(*world_);  // the combat registers itself with the game
     world_->scenes().loadSceneNow(game::kBattleSceneIndex);
     startBattle();
+    const size_t before = heapBytes();
     spawnHorde();
+    world_->tick(kFrameSeconds);  // every skeleton's first frame
+    const size_t after = heapBytes();
+    bytesPerSkeleton_ = after > before ? (after - before) / static_cast<size_t>(std::max(settings.skeletons, 1)) : 0;
 }
 
 HordeBattle::~HordeBattle() = default;
@@ -61,9 +83,17 @@ HordeBattle::~HordeBattle() = default;
 void HordeBattle::startBattle() {
     world_->tick(kFrameSeconds);
     game::MenuManager::Instance->PLAY();
+    game::MenuManager::Instance->SwipeActive = true;  // tap fire: a tap on the field shoots there
     // The horde replaces the waves.
     game::BattleManager::Instance->gameObject().getComponent<game::SpawnManager>()->setEnabled(false);
     for (int i = 0; i < 60 * 12 && !game::BattleManager::Instance->CameraIsBattlePoint; ++i) world_->tick(kFrameSeconds);
+    // A point on the battlefield, clear of the buttons.
+    tapAt_ = {kScreenWidth * 0.5f, kScreenHeight * 0.55f};
+    for (float y : {0.55f, 0.6f, 0.5f, 0.65f, 0.45f})
+        if (!world_->eventSystem().isPointerOverUI({kScreenWidth * 0.5f, kScreenHeight * y})) {
+            tapAt_ = {kScreenWidth * 0.5f, kScreenHeight * y};
+            break;
+        }
 }
 
 engine::Vec3 HordeBattle::playerPosition() const { return game::BattleManager::Instance->Player->transform().position(); }
@@ -80,23 +110,28 @@ engine::Vec3 HordeBattle::farSpot() {
     return {(u * 2 - 1) * kHalfWidth, 0.05f, kFarZ + v * 10};
 }
 
-void HordeBattle::spawnHorde() {
+engine::GameObject* HordeBattle::spawn(int i, engine::Vec3 at) {
     game::SpawnManager* spawner = game::BattleManager::Instance->gameObject().getComponent<game::SpawnManager>();
     engine::Transform& parent = game::BattleManager::Instance->SpawnParent->transform();
+    // Mostly the common kinds, with a few of the big ones among them.
+    size_t kind = static_cast<size_t>(i % 7);
+    if (i % 50 == 49) kind = i % 100 == 99 ? 8 : 7;
+    const int point = i % 3;
+    const engine::TemplateRef& t = spawner->Skeletons[kind].skeletonWays[static_cast<size_t>(point)].Skeleton.front();
+    engine::GameObject* s = world_->instantiate(*t, at, {}, parent.child(point));
+    ai::AIAgent* agent = agentOf(*s);
+    agent->Waypoints.clear();  // straight at the player from wherever it stands
+    agent->CurrentHealth = kHealth;
+    ++spawned_;
+    return &agent->gameObject();
+}
+
+void HordeBattle::spawnHorde() {
     const int columns = static_cast<int>(2 * kHalfWidth / kSpacing) + 1;
     for (int i = 0; i < settings_.skeletons; ++i) {
-        // Mostly the common kinds, with a few of the big ones among them.
-        size_t kind = static_cast<size_t>(i % 7);
-        if (i % 50 == 49) kind = i % 100 == 99 ? 8 : 7;
-        const int point = i % 3;
-        const engine::TemplateRef& t = spawner->Skeletons[kind].skeletonWays[static_cast<size_t>(point)].Skeleton.front();
         const float x = -kHalfWidth + kSpacing * static_cast<float>(i % columns);
         const float z = kNearZ - 6 - kSpacing * static_cast<float>(i / columns);
-        engine::GameObject* s = world_->instantiate(*t, {x, 0.05f, z}, {}, parent.child(point));
-        ai::AIAgent* agent = agentOf(*s);
-        agent->Waypoints.clear();          // straight at the player from wherever it stands
-        agent->CurrentHealth = 1000000000;  // the bench keeps every skeleton alive
-        walkers_.emplace_back(&agent->gameObject());
+        walkers_.emplace_back(spawn(i, {x, 0.05f, z}));
     }
 }
 
@@ -108,7 +143,6 @@ void HordeBattle::keepWalking() {
         engine::Vec3 p = o->transform().position();
         if (engine::Vec3{p.x - home.x, 0, p.z - home.z}.length() > kRecycleDistance) continue;
         o->transform().setPosition(farSpot());
-        if (auto* rb = o->getComponent<engine::Rigidbody>()) rb->setVelocity({});
     }
 }
 
@@ -136,26 +170,54 @@ void HordeBattle::keepFiring() {
     }
 }
 
+void HordeBattle::tap() {
+    input_.press(tapAt_);
+    releaseNext_ = true;
+}
+
+double HordeBattle::hitTestMs() {
+    const double t0 = threadCpuMs();
+    world_->eventSystem().raycast(tapAt_ + engine::Vec2{0.5f, 0.5f});
+    return threadCpuMs() - t0;
+}
+
+void HordeBattle::kill(int n, bool replace) {
+    for (int k = 0; k < n && !walkers_.empty(); ++k) {
+        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+        const size_t i = static_cast<size_t>(rng_ >> 33) % walkers_.size();
+        engine::GameObject* o = walkers_[i].get();
+        walkers_[i] = walkers_.back();
+        walkers_.pop_back();
+        if (!o) continue;
+        if (auto* manager = o->getComponent<game::SkeletonManager>()) manager->DamageSkeleton(2 * kHealth);
+        if (replace) walkers_.emplace_back(spawn(spawned_, farSpot()));
+    }
+}
+
 double HordeBattle::frame() {
+    // The horde's blows land (flash, sound), but the player stands: a death would end the battle.
+    if (auto* health = game::BattleManager::Instance->Player->getComponent<game::PlayerHealth>()) health->CurrentHealth = 100;
     keepWalking();
     keepFiring();
     const double t0 = threadCpuMs();
     world_->tick(kFrameSeconds);
-    return threadCpuMs() - t0;
+    const double ms = threadCpuMs() - t0;
+    if (engine::GameObject* gunObject = game::BattleManager::Instance->bulletManager.get())
+        if (auto* gun = gunObject->getComponent<game::BulletManager>(); gun && gun->fireRate == game::BulletState::START && gun->nextFireSeconds() == gun->fireRateValue) ++shotsFired_;
+    if (releaseNext_) {
+        input_.release(tapAt_);
+        releaseNext_ = false;
+    }
+    return ms;
 }
 
-int HordeBattle::aliveSkeletons() const {
+int HordeBattle::walking() const {
     int n = 0;
     for (auto& w : walkers_)
         if (w) ++n;
     return n;
 }
 
-int HordeBattle::flyingProjectiles() const {
-    int n = 0;
-    for (auto& s : shots_)
-        if (s) ++n;
-    return n;
-}
+int HordeBattle::shotsFired() const { return shotsFired_; }
 
 }  // namespace bench

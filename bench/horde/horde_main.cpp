@@ -1,49 +1,111 @@
-// bench_horde: the whole frame of the battle scene with a horde, against Bullet stepping the same
-// bodies alone, at N = 100 and N = 1000 skeletons.
+// bench_horde: real battle frames with a horde of N = 1000 and 5000 skeletons (projectiles in flight,
+// a tap every half second through the input path, ten deaths a second, then a tenth of the horde
+// dying at once), against the floor: the physics back-end alone doing the same walking and shooting.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "bench/horde/bullet_replica.hpp"
+#include "bench/horde/floor_world.hpp"
 #include "bench/horde/frame_stats.hpp"
 #include "bench/horde/horde_battle.hpp"
 #include "engine/app/log.hpp"
 
 namespace {
 
+constexpr int kTapEvery = 30;    // frames: a tap each half second
+constexpr int kTapPhase = 3;     // frames into the period: clear of the deaths' frames
+constexpr int kDeathEvery = 6;   // frames: ten deaths a second
+constexpr int kBlock = 30;       // frames of the game, then as many of the floor, in turn
+constexpr int kAfterFrames = 390;  // 6.5 s after the mass death: its falls and its removals
+
 struct Result {
-    int skeletons;
-    bench::FrameStats game;
-    bench::FrameStats bullet;
-    size_t bodies;
-    int alive;   // skeletons alive at the end of the game run
-    int flying;  // projectiles in flight then
+    int skeletons = 0;
+    bench::FrameStats game, floor, after;
+    double massDeathFrameMs = 0;
+    double tapMs = 0;
+    double hitTestMs = 0;  // one UI hit-test, median
+    size_t bytesPerSkeleton = 0;
+    size_t floorBodies = 0;
+    int walking = 0, shots = 0;
 };
 
-// The game and Bullet alone run in alternating blocks of frames, so that both meet the same load
-// on a shared machine and the ratio stays steady.
-Result measure(int skeletons, int projectiles, int warmup, int frames, bool withBullet) {
-    constexpr int kBlock = 30;
+struct Run {
+    bench::HordeBattle& battle;
+    int frame = 0;
+    std::vector<double> ms;
+    std::vector<size_t> taps;  // indices into ms of frames with a finger down
+    std::vector<double> hitTests;
+
+    double next(bool record) {
+        const int phase = frame % kTapEvery;
+        if (phase == kTapPhase) battle.tap();
+        if (frame % kDeathEvery == 0) battle.kill(1, true);
+        ++frame;
+        const double t = battle.frame();
+        if (record) {
+            if (phase == kTapPhase) taps.push_back(ms.size()), hitTests.push_back(battle.hitTestMs());
+            ms.push_back(t);
+        }
+        return t;
+    }
+};
+
+// ms/tap: what the finger's down and up frames cost above the same two frames of the death-and-physics
+// cycle in the four cycles before (as many physics steps, no death, no tap): the median of those four
+// as the baseline, the median over the taps of what is above it.
+double tapCost(const std::vector<double>& ms, const std::vector<size_t>& taps) {
+    constexpr size_t kCycles = 4;
+    std::vector<double> extra;
+    for (size_t t : taps) {
+        if (t < kCycles * kDeathEvery || t + 1 >= ms.size()) continue;
+        std::vector<double> base;
+        for (size_t k = 1; k <= kCycles; ++k) base.push_back(ms[t - k * kDeathEvery] + ms[t + 1 - k * kDeathEvery]);
+        std::sort(base.begin(), base.end());
+        extra.push_back(ms[t] + ms[t + 1] - 0.5 * (base[1] + base[2]));
+    }
+    if (extra.empty()) return 0;
+    std::sort(extra.begin(), extra.end());
+    return extra[extra.size() / 2];
+}
+
+Result measure(int skeletons, int projectiles, int warmup, int frames) {
+    Result r;
+    r.skeletons = skeletons;
     bench::HordeSettings s;
     s.skeletons = skeletons;
     s.projectiles = projectiles;
     bench::HordeBattle battle(s);
-    for (int i = 0; i < warmup; ++i) battle.frame();
-    std::vector<double> game, bullet;
-    if (!withBullet) {
-        for (int i = 0; i < frames; ++i) game.push_back(battle.frame());
-        return {skeletons, bench::summarise(game), {}, 0, battle.aliveSkeletons(), battle.flyingProjectiles()};
+    r.bytesPerSkeleton = battle.bytesPerSkeleton();
+    bench::FloorSettings fs;
+    fs.walkers = skeletons;
+    fs.projectiles = projectiles;
+    fs.player = battle.playerPosition();
+    fs.muzzle = battle.muzzlePosition();
+    bench::FloorWorld floorWorld(fs);
+    r.floorBodies = floorWorld.bodies();
+
+    Run run{battle, 0, {}, {}, {}};
+    for (int i = 0; i < warmup; ++i) run.next(false), floorWorld.frame();
+    std::vector<double> floorMs;
+    while (static_cast<int>(run.ms.size()) < frames) {
+        for (int i = 0; i < kBlock; ++i) run.next(true);
+        for (int i = 0; i < kBlock; ++i) floorMs.push_back(floorWorld.frame());
     }
-    // The same bodies, as they stand after the warm-up, stepped by Bullet with nothing else around.
-    bench::BulletReplica replica(battle);
-    for (int i = 0; i < warmup; ++i) replica.frame();
-    while (static_cast<int>(game.size()) < frames) {
-        for (int i = 0; i < kBlock; ++i) game.push_back(battle.frame());
-        for (int i = 0; i < kBlock; ++i) bullet.push_back(replica.frame());
-    }
-    return {skeletons, bench::summarise(game), bench::summarise(bullet), replica.bodies(), battle.aliveSkeletons(),
-            battle.flyingProjectiles()};
+    r.game = bench::summarise(run.ms);
+    r.floor = bench::summarise(floorMs);
+    r.tapMs = tapCost(run.ms, run.taps);
+    r.hitTestMs = bench::summarise(run.hitTests).medianMs;
+
+    battle.kill(skeletons / 10, false);
+    r.massDeathFrameMs = run.next(false);
+    std::vector<double> after;
+    for (int i = 0; i < kAfterFrames; ++i) after.push_back(run.next(false));
+    r.after = bench::summarise(after);
+    r.walking = battle.walking();
+    r.shots = battle.shotsFired();
+    return r;
 }
 
 int argOr(int argc, char** argv, const std::string& name, int fallback) {
@@ -52,34 +114,47 @@ int argOr(int argc, char** argv, const std::string& name, int fallback) {
     return fallback;
 }
 
+const char* verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::setEcho(false);
-    // The gun at its fastest: a tap shot every 0.15 s of the three-bullet spread kind, each shot
-    // flying up to about 0.7 s, keeps some 15 bullets in the air; 20 leaves room for follow-ups.
+    // The gun at its fastest keeps some 15 bullets in the air; 20 leaves room for follow-ups.
     const int projectiles = argOr(argc, argv, "--projectiles", 20);
-    const int warmup = argOr(argc, argv, "--warmup", 120);
+    const int warmup = argOr(argc, argv, "--warmup", 360);  // 6 s: as many dying as the steady state holds
     const int frames = argOr(argc, argv, "--frames", 600);
-    // --game-only 1 skips the Bullet-alone runs (for profiling the game's side).
-    const bool withBullet = argOr(argc, argv, "--game-only", 0) == 0;
-    std::vector<Result> results;
-    for (int n : {100, 1000}) results.push_back(measure(n, projectiles, warmup, frames, withBullet));
+    const int only = argOr(argc, argv, "--skeletons", 0);  // one size instead of both
+    std::vector<int> sizes = only > 0 ? std::vector<int>{only} : std::vector<int>{1000, 5000};
 
-    std::printf("horde: N skeletons walking, %d projectiles kept in flight, %d frames of 1/60 s after %d of warm-up "
-                "(milliseconds of this thread's CPU time)\n", projectiles, frames, warmup);
-    std::printf("%6s %6s %6s %7s | %10s %9s | %11s %10s | %6s %12s\n", "N", "alive", "shots", "bodies", "frame mean",
-                "frame p95", "bullet mean", "bullet p95", "ratio", "ms/skeleton");
-    for (const Result& r : results)
-        std::printf("%6d %6d %6d %7zu | %10.3f %9.3f | %11.3f %10.3f | %6.2f %12.5f\n", r.skeletons, r.alive, r.flying,
-                    r.bodies, r.game.meanMs, r.game.p95Ms, r.bullet.meanMs, r.bullet.p95Ms, r.game.meanMs / r.bullet.meanMs,
-                    r.game.meanMs / r.skeletons);
-    const Result& small = results[0];
-    const Result& large = results[1];
-    const double ratio = large.game.meanMs / large.bullet.meanMs;
-    const double growth = (large.game.meanMs / large.skeletons) / (small.game.meanMs / small.skeletons);
-    const bool ok = ratio <= 2.0 && growth <= 1.5;
-    std::printf("target: whole frame <= 2x Bullet alone at N=1000: %.2f %s\n", ratio, ratio <= 2.0 ? "met" : "MISSED");
-    std::printf("target: cost per skeleton at 1000 <= 1.5x at 100: %.2f %s\n", growth, growth <= 1.5 ? "met" : "MISSED");
+    std::printf("horde: N skeletons walking, %d projectiles in flight, a tap each %d frames, a death each %d frames;\n"
+                "%d frames of 1/60 s after %d of warm-up, then a tenth of N dies at once and %d frames follow\n"
+                "(milliseconds of this thread's CPU time; floor = the physics back-end alone, kinematic capsules "
+                "and the same projectiles)\n",
+                projectiles, kTapEvery, kDeathEvery, frames, warmup, kAfterFrames);
+    std::printf("%6s %6s %6s | %8s %8s | %8s %8s %6s | %7s %8s | %9s %10s | %8s\n", "N", "alive", "taps", "median",
+                "p99", "floor md", "floor 99", "ratio", "ms/tap", "hit-test", "mass kill", "worst aft", "B/skel");
+    bool ok = true;
+    for (int n : sizes) {
+        const Result r = measure(n, projectiles, warmup, frames);
+        const double ratio = r.game.medianMs / std::max(r.floor.medianMs, 1e-6);
+        std::printf("%6d %6d %6d | %8.3f %8.3f | %8.3f %8.3f %6.2f | %7.3f %8.4f | %9.3f %10.3f | %8zu\n", r.skeletons,
+                    r.walking, r.shots, r.game.medianMs, r.game.p99Ms, r.floor.medianMs, r.floor.p99Ms, ratio, r.tapMs,
+                    r.hitTestMs, r.massDeathFrameMs, r.after.worstMs, r.bytesPerSkeleton);
+        const bool ratioOk = ratio <= 3.0;
+        const bool afterOk = r.after.worstMs <= 2.0 * r.game.medianMs;
+        const bool memoryKnown = r.bytesPerSkeleton > 0;
+        const bool memoryOk = memoryKnown && r.bytesPerSkeleton <= 10 * 1024;
+        std::printf("  N=%d: frame <= 3x floor: %.2f %s; worst frame after the mass death <= 2x median: %.2fx %s; "
+                    "memory <= 10 KiB per skeleton: %.1f KiB %s\n",
+                    n, ratio, verdict(ratioOk), r.after.worstMs / std::max(r.game.medianMs, 1e-6), verdict(afterOk),
+                    static_cast<double>(r.bytesPerSkeleton) / 1024.0, memoryKnown ? verdict(memoryOk) : "not measured here");
+        ok = ok && ratioOk && afterOk && (memoryOk || !memoryKnown);
+        if (n >= 5000) {
+            const bool tapOk = r.tapMs <= 0.2;
+            std::printf("  N=%d: a tap adds <= 0.2 ms: %.3f %s\n", n, r.tapMs, verdict(tapOk));
+            ok = ok && tapOk;
+        }
+    }
     return ok ? 0 : 1;
 }

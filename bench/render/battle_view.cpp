@@ -9,6 +9,7 @@
 #include "game/art/battlefield_art.hpp"
 #include "game/art/mesh_kit.hpp"
 #include "game/art/skeleton_art.hpp"
+#include "game/enemies/skeleton_templates.hpp"
 #include "game/scenes/battlefield_layout.hpp"
 
 namespace bench {
@@ -83,6 +84,7 @@ ViewCounts addSkeletonCrowd(engine::World& w, int count) {
             engine::GameObject* o = w.createObject("Skeleton");
             placeSkeleton(*o, squadPlace(s) + memberOffset(m), kSquadKinds[m]);
             game::art::buildSkeletonVisual(*o, kSquadKinds[m], kTint);
+            game::configureCrowdAnimation(*o);  // as the battle's skeletons play
             std::vector<engine::MeshRenderer*> parts;
             o->getComponentsInChildren(parts, true);
             out.meshRenderers += parts.size();

@@ -1,7 +1,8 @@
-// bench_render: frames per second of the battle view at 1920x1080 with 100 and 1000 skeletons built
-// as the game builds them (a part per bone, animated), against the same triangles drawn as one
-// instanced mesh; printed as a ratio. Runs offscreen (no display needed); --shot writes the
-// 100-skeleton view as a PNG.
+// bench_render: frames per second of the battle view on a low-end phone's screen (540x960 upright,
+// quality 1) with 200 skeletons built as the game builds them (a part per bone, animated), against
+// the same triangles drawn as one instanced mesh; the target is 30 fps on software GL. Runs offscreen
+// (no display needed); --width, --height, --quality and --skeletons measure other cases; --shot
+// writes the first view as a PNG.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +22,18 @@ struct Result {
     bench::ViewCounts counts;
 };
 
-Result measure(engine::GlRenderBackend& gl, int skeletons, bool baked, int quality, int frames,
+struct Screen {
+    int width = 540, height = 960;  // pixels
+};
+
+Result measure(engine::GlRenderBackend& gl, Screen screen, int skeletons, bool baked, int quality, int frames,
                const std::string& shot = {}) {
     engine::World world;
     engine::ScriptedInputSource input;
-    input.state.screenWidth = 1920;
-    input.state.screenHeight = 1080;
-    input.state.orientation = engine::DeviceOrientation::LandscapeLeft;
+    input.state.screenWidth = screen.width;
+    input.state.screenHeight = screen.height;
+    input.state.orientation = screen.width > screen.height ? engine::DeviceOrientation::LandscapeLeft
+                                                           : engine::DeviceOrientation::Portrait;
     world.input().setSource(&input);
     world.services().setQualityLevel(quality);
     world.setRenderBackend(&gl);
@@ -55,16 +61,23 @@ void print(const char* what, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr double kTargetFps = 30;  // on software GL at 540x960, quality 1, 200 skeletons
     int frames = 60;
-    int quality = 5;
+    int quality = 1;
+    int skeletons = 200;
+    Screen screen;
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quality" && i + 1 < argc) quality = std::atoi(argv[++i]);
+        else if (a == "--skeletons" && i + 1 < argc) skeletons = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--width" && i + 1 < argc) screen.width = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--height" && i + 1 < argc) screen.height = std::max(1, std::atoi(argv[++i]));
         else if (a == "--shot" && i + 1 < argc) shot = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_render [--frames N] [--quality 1|2|5] [--shot FILE.png]\n");
+            std::fprintf(stderr, "usage: bench_render [--frames N] [--quality 0..5] [--skeletons N] [--width W] "
+                                 "[--height H] [--shot FILE.png]\n");
             return 2;
         }
     }
@@ -74,14 +87,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: %s\n", why.c_str());
         return 1;
     }
-    std::printf("bench_render: 1920x1080, quality %d, %d frames each, %s\n", quality, frames, gl->renderer().describe().c_str());
-    for (int n : {100, 1000}) {
-        Result parts = measure(gl->renderer(), n, false, quality, frames, n == 100 ? shot : std::string());
-        Result baked = measure(gl->renderer(), n, true, quality, frames);
-        std::printf("%d skeletons:\n", n);
-        print("as built (part per bone)", parts);
-        print("baked, one instanced mesh", baked);
-        std::printf("  ratio as built / baked: %.2f\n", parts.fps / baked.fps);
-    }
-    return 0;
+    std::printf("bench_render: %dx%d, quality %d, %d frames each, %s\n", screen.width, screen.height, quality, frames,
+                gl->renderer().describe().c_str());
+    Result parts = measure(gl->renderer(), screen, skeletons, false, quality, frames, shot);
+    Result baked = measure(gl->renderer(), screen, skeletons, true, quality, frames);
+    std::printf("%d skeletons:\n", skeletons);
+    print("as built (part per bone)", parts);
+    print("baked, one instanced mesh", baked);
+    std::printf("  ratio as built / baked: %.2f\n", parts.fps / baked.fps);
+    const bool phoneCase = screen.width == 540 && screen.height == 960 && quality == 1 && skeletons == 200;
+    if (phoneCase)
+        std::printf("target: %.0f fps at 540x960, quality 1, 200 skeletons: %.1f %s\n", kTargetFps, parts.fps,
+                    parts.fps >= kTargetFps ? "met" : "MISSED");
+    return phoneCase && parts.fps < kTargetFps ? 1 : 0;
 }

@@ -70,6 +70,7 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     eventCursor_ = fireStartEvents ? -1.0f : time;
     ++entryCount_;
     targets_.clear();
+    trackPoses_.clear();
     if (!s.clip) return;
     for (const auto& track : s.clip->tracks) {
         Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
@@ -196,7 +197,62 @@ void Animator::advance(float deltaSeconds) {
     }
 }
 
+AnimatedPose& Animator::boneFor(GameObject& target) {
+    for (Bone& b : bones_)
+        if (b.target.get() == &target) return b.pose;
+    Transform& tr = target.transform();
+    bones_.push_back({&target, {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+    return bones_.back().pose;
+}
+
+void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
+    if (trackPoses_.size() != targets_.size()) {
+        trackPoses_.assign(targets_.size(), nullptr);
+        for (size_t i = 0; i < targets_.size(); ++i)
+            if (GameObject* target = targets_[i].get()) trackPoses_[i] = &boneFor(*target);
+    }
+    for (size_t i = 0; i < clip.tracks.size() && i < trackPoses_.size(); ++i) {
+        AnimatedPose* pose = trackPoses_[i];
+        if (!pose) continue;
+        const TransformTrack& track = clip.tracks[i];
+        switch (track.property) {
+            case TrackProperty::Position:
+                if (!track.keys.empty()) pose->position = sampleKeys(track.keys, t);
+                break;
+            case TrackProperty::EulerAngles:
+                if (!track.keys.empty()) pose->rotation = Quat::euler(sampleKeys(track.keys, t));
+                break;
+            case TrackProperty::Rotation:
+                if (!track.rotationKeys.empty()) pose->rotation = sampleKeys(track.rotationKeys, t).normalized();
+                break;
+            case TrackProperty::Scale:
+                if (!track.keys.empty()) pose->scale = sampleKeys(track.keys, t);
+                break;
+        }
+    }
+    for (Bone& b : bones_) {
+        GameObject* target = b.target.get();
+        if (!target) continue;
+        target->transform().setAnimatedPose(&b.pose);
+    }
+}
+
+void Animator::bakeBones() {
+    for (Bone& b : bones_)
+        if (GameObject* target = b.target.get())
+            if (target->transform().animatedPose() == &b.pose) target->transform().bakeAnimatedPose();
+    bones_.clear();
+    trackPoses_.clear();
+}
+
+void Animator::onDisable() { bakeBones(); }
+void Animator::onDestroy() { bakeBones(); }
+
 void Animator::applyPose(const AnimationClip& clip, float t) {
+    if (!writeTransforms) {
+        applyPoseToArray(clip, t);
+        return;
+    }
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
         GameObject* target = targets_[i].get();
         if (!target) continue;

@@ -1,6 +1,7 @@
 // The animator: states that play clips on an object's children, switched by named triggers.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/animation/animation_clip.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/transform.hpp"
 
 namespace engine {
 
@@ -60,6 +62,12 @@ public:
     // other frame only (alternating between animators), which at that size nobody sees.
     float halfRateDistance = 0;
 
+    // Crowds: false keeps the pose in this animator's array of bone poses, which the renderer
+    // reads, instead of writing every bone's Transform each frame; the Transforms get the pose when
+    // the animator is disabled or destroyed, or a bone changes parent. Game code that reads a bone's
+    // placement while it plays sees the pose it had before.
+    bool writeTransforms = true;
+
     // Whether the last update wrote a pose (false while culled).
     bool poseApplied() const { return poseApplied_; }
 
@@ -88,12 +96,19 @@ public:
 
     void awake() override;
     void update() override;
+    void onDisable() override;
+    void onDestroy() override;
     void reflect(Reflector& r) override;
+    // The bone poses held while writeTransforms is false (for tests and the renderer's checks).
+    size_t bonePoseCount() const { return bones_.size(); }
 
 private:
     void enter(const AnimatorState& s, float time, bool fireStartEvents);
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
+    void applyPoseToArray(const AnimationClip& clip, float clipTime);
+    AnimatedPose& boneFor(GameObject& target);
+    void bakeBones();
     void fireEvents(const AnimationClip& clip, float from, float to);
     void callEvent(const AnimationEvent& e);
     // The culling and half-rate rules for this frame; true when no rule holds the pose back.
@@ -107,6 +122,12 @@ private:
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
     std::vector<Handle<GameObject>> targets_;  // per track of the current clip
+    struct Bone {
+        Handle<GameObject> target;
+        AnimatedPose pose;
+    };
+    std::deque<Bone> bones_;           // one per animated object; a deque, so poses never move
+    std::vector<AnimatedPose*> trackPoses_;  // per track of the current clip, into bones_
     std::vector<std::string> triggers_;
     std::unordered_map<std::string, std::function<void()>> receivers_;
     std::vector<std::string> warnedMissing_;

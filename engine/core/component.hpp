@@ -86,6 +86,7 @@ private:
     bool ownerActive_ = false;             // copy of the owner's activeInHierarchy, kept by the owner
     uint32_t hookSlots_[3] = {0, 0, 0};    // index in the world's list of each hook it has
     size_t slot_ = 0;  // index in the world's component list
+    uint32_t routinesListed_ = 0;  // entries in the world's routine list that it owns
 };
 
 }  // namespace engine

@@ -87,6 +87,9 @@ public:
 
     // Survives scene loads (only meaningful on root objects).
     bool dontDestroyOnLoad = false;
+    // Orders objects by creation: an earlier object has a smaller rank (ranks close up as objects
+    // go, keeping their order).
+    size_t creationRank() const { return slot_; }
 
 private:
     friend class World;

@@ -74,8 +74,26 @@ void Transform::detachFromParent() {
     parent_ = nullptr;
 }
 
+void Transform::bakeAnimatedPose() {
+    const AnimatedPose* pose = animated_;
+    if (!pose) return;
+    animated_ = nullptr;
+    localPosition_ = pose->position;
+    localRotation_ = pose->rotation.normalized();
+    localScale_ = pose->scale;
+    touch();
+}
+
+Mat4 Transform::drawnLocalMatrix() const {
+    if (animated_) return Mat4::trs(animated_->position, animated_->rotation, animated_->scale);
+    return Mat4::trs(localPosition_, localRotation_, localScale_);
+}
+
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    // The world placement it keeps is the one on screen: animated poses on either chain count.
+    for (Transform* t = this; t; t = t->parent_) t->bakeAnimatedPose();
+    for (Transform* t = newParent; t; t = t->parent_) t->bakeAnimatedPose();
     if (newParent && (newParent == this || newParent->isChildOf(this))) return;  // would make a cycle
     Vec3 wp = position();
     Quat wr = rotation();

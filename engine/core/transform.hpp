@@ -12,6 +12,15 @@ namespace engine {
 
 class GameObject;
 
+// A pose an animator keeps for one transform in its own array: the renderer draws the transform
+// with it while the transform's own fields keep what game code last set, until the pose is baked
+// in (when the animator stops, or the transform changes parent).
+struct AnimatedPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -69,6 +78,14 @@ public:
     bool isChildOf(const Transform* ancestor) const;
     Transform* root();
 
+    // The animator's pose for it, or null (see AnimatedPose). Baking writes the pose into the local
+    // fields (one change) and lets go of it.
+    const AnimatedPose* animatedPose() const { return animated_; }
+    void setAnimatedPose(const AnimatedPose* pose) { animated_ = pose; }
+    void bakeAnimatedPose();
+    // The local matrix the renderer draws with: the animated pose when there is one.
+    Mat4 drawnLocalMatrix() const;
+
     // Grows on every change of this transform or an ancestor's; physics uses it to notice moves.
     uint64_t version() const;
 
@@ -79,6 +96,7 @@ private:
     void detachFromParent();
 
     GameObject* owner_;
+    const AnimatedPose* animated_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};
@@ -87,6 +105,8 @@ private:
     uint64_t localVersion_ = 0;
     uint64_t parentEpoch_ = 0;  // bumped on reparenting
     bool noticeMoves_ = false;  // a move must be reported to the physics (see GameObject::refreshMoveNotice)
+    bool leaving_ = false;       // being destroyed: its parent's sweep takes it out of the list
+    bool sweepPending_ = false;  // some children are leaving; the world sweeps the list once
 };
 
 }  // namespace engine

@@ -265,6 +265,7 @@ RoutineHandle World::startRoutine(Component* owner, Routine routine) {
     auto e = std::make_unique<RoutineEntry>();
     e->id = nextRoutineId_++;
     e->owner = owner;
+    if (owner) ++owner->routinesListed_;
     e->routine = std::move(routine);
     RoutineHandle h{e->id};
     RoutineEntry* raw = e.get();
@@ -283,6 +284,8 @@ void World::stopRoutine(RoutineHandle h) {
 }
 
 void World::stopRoutinesOf(const Component* owner) {
+    // Destroying a tree asks this of every component in it; most never started one.
+    if (owner && owner->routinesListed_ == 0) return;
     for (auto& e : routines_)
         if (e && e->owner.get() == owner) e->stopped = true;
 }
@@ -303,7 +306,10 @@ void World::runRoutines() {
         runningRoutine_ = 0;
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
-        return !e || e->stopped || e->routine.done();
+        if (e && !e->stopped && !e->routine.done()) return false;
+        if (e)
+            if (Component* owner = e->owner.get()) --owner->routinesListed_;
+        return true;
     });
 }
 
@@ -344,7 +350,13 @@ void World::notifyDestroyTree(GameObject& obj) {
 }
 
 void World::deleteTree(GameObject* obj) {
-    for (Transform* ch : std::vector<Transform*>(obj->transform_.children_)) deleteTree(ch->owner_);
+    // The whole subtree goes: its children need not leave this object's list one by one.
+    std::vector<Transform*> kids = std::move(obj->transform_.children_);
+    obj->transform_.children_.clear();
+    for (Transform* ch : kids) {
+        ch->parent_ = nullptr;
+        deleteTree(ch->owner_);
+    }
     obj->transform_.detachFromParent();
     for (auto& c : obj->components_) unlistComponent(c.get());
     componentHoles_ += obj->components_.size();
@@ -357,6 +369,38 @@ void World::destroyNow(GameObject* obj) {
     disableTree(*obj);
     notifyDestroyTree(*obj);
     deleteTree(obj);
+}
+
+void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
+    // Every hook first, as one destroy after another would run them; the objects still exist.
+    for (auto& h : objs)
+        if (GameObject* o = h.get()) {
+            disableTree(*o);
+            notifyDestroyTree(*o);
+        }
+    // Then out of their parents' child lists in one pass per parent, so that removing hundreds of
+    // children of one parent (a mass death under the spawn points) costs one sweep, not one each.
+    std::vector<Transform*> parents;
+    for (auto& h : objs) {
+        GameObject* o = h.get();
+        if (!o || !o->transform_.parent_) continue;
+        Transform& t = o->transform_;
+        if (const uint32_t carried = o->bodiesBelow_ + (o->physicsBody_ ? 1 : 0)) o->countBodiesAbove(-static_cast<int>(carried));
+        if (!t.parent_->sweepPending_) parents.push_back(t.parent_);
+        t.parent_->sweepPending_ = true;
+        t.leaving_ = true;
+    }
+    for (Transform* p : parents) {
+        p->sweepPending_ = false;
+        std::erase_if(p->children_, [](Transform* ch) {
+            if (!ch->leaving_) return false;
+            ch->leaving_ = false;
+            ch->parent_ = nullptr;
+            return true;
+        });
+    }
+    for (auto& h : objs)
+        if (GameObject* o = h.get()) deleteTree(o);
 }
 
 void World::endOfFrame() {
@@ -392,8 +436,7 @@ void World::endOfFrame() {
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& h : objs)
-            if (GameObject* o = h.get()) destroyNow(o);
+        destroyBatch(objs);
     }
     compact();
 }

@@ -127,6 +127,7 @@ private:
     void runRoutines();
     void endOfFrame();
     void destroyNow(GameObject* obj);
+    void destroyBatch(const std::vector<Handle<GameObject>>& objs);
     void disableTree(GameObject& obj);
     void notifyDestroyTree(GameObject& obj);
     void deleteTree(GameObject* obj);

@@ -6,9 +6,25 @@
 
 namespace engine {
 
-PhysicsWorld::Impl::Impl() {
+void StepWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        const int slot = slotOf(*o);
+        if (records && slot >= 0 && static_cast<size_t>(slot) < records->size() &&
+            (*records)[static_cast<size_t>(slot)].freshStamp == stamp)
+            continue;
+        updateSingleAabb(o);
+    }
+}
+
+PhysicsWorld::Impl::Impl(PairSearch search) {
+    world.records = &records;
     world.setGravity(btVector3(0, btScalar(-9.81), 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Once per step: a crowd whose bounds move every step would otherwise search the trees for
+    // each moved body as it moves.
+    broadphase.m_deferedcollide = search == PairSearch::OncePerStep;
     // Static bodies only move through setPose, which queues their bounds for refreshBounds.
     world.setForceUpdateAllAabbs(false);
 }
@@ -107,6 +123,7 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::markBoundsStale(BodyRecord& r, uint32_t slot) {
+    r.freshStamp = 0;
     if (!r.inWorld || r.boundsStale) return;
     r.boundsStale = true;
     staleBounds.push_back(static_cast<uint16_t>(slot));
@@ -117,8 +134,10 @@ void PhysicsWorld::Impl::refreshBounds(bool onlyAsleep) {
         BodyRecord& r = records[slot];
         if (!r.boundsStale) continue;  // destroyed or taken out of the world since
         r.boundsStale = false;
-        if (r.inWorld && !(onlyAsleep && r.body->isActive()))
+        if (r.inWorld && !(onlyAsleep && r.body->isActive())) {
             world.updateSingleAabb(r.body.get());
+            r.freshStamp = world.stamp;
+        }
     }
     staleBounds.clear();
 }

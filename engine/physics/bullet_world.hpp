@@ -63,6 +63,20 @@ public:
     }
 };
 
+struct BodyRecord;
+
+// Bullet's world with bounds brought up to date once per move: a body whose bounds a query already
+// refreshed since it last moved is skipped at the start of the step (a crowd moved every step would
+// otherwise pay for its bounds twice: in the projectiles' casts and again in the step).
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+    const std::vector<BodyRecord>* records = nullptr;
+    uint32_t stamp = 1;  // grows after every step; bounds refreshed under the current stamp are fresh
+};
+
 struct BodyRecord {
     std::unique_ptr<btRigidBody> body;  // null while the slot is free
     BulletShape shape;
@@ -83,6 +97,7 @@ struct BodyRecord {
     bool useGravity = true;
     bool forcesQueued = false;  // listed in Impl::queuedForceSlots
     bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
+    uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
 
     bool dynamic() const { return !kinematic && mass > 0; }
 };
@@ -95,7 +110,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<BodyRecord> records;  // indexed by slot
     std::deque<uint16_t> freeSlots;   // oldest first, so generations are spent evenly
@@ -106,7 +121,7 @@ struct PhysicsWorld::Impl {
     PairSet touchingNow;  // scratch for the step being gathered
     std::vector<ContactEvent> events;
 
-    Impl();
+    explicit Impl(PairSearch search);
     ~Impl();
 
     bool isValid(BodyId id) const;

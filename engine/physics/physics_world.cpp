@@ -50,7 +50,7 @@ void checkMass(float kilograms, const char* caller) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(PairSearch search) : impl_(std::make_unique<Impl>(search)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
@@ -303,6 +303,7 @@ void PhysicsWorld::step(float dt) {
     w.rememberVelocities();
     // No sub-stepping and no interpolation: one internal step of exactly dt, poses read back as simulated.
     w.world.stepSimulation(dt, 0, dt);
+    ++w.world.stamp;  // the step moved the dynamic bodies: no bounds count as fresh any more
     w.gatherContacts();
 }
 

@@ -96,7 +96,10 @@ struct RayHit {
 // destroyBody is the exception and ignores such ids, so destroying twice is harmless.
 class PhysicsWorld {
 public:
-    PhysicsWorld();
+    // When the broadphase looks for new pairs: once per step over the whole world (cheaper when
+    // many bodies move every step), or for each body as it moves (Bullet's own default).
+    enum class PairSearch { OncePerStep, AsBodiesMove };
+    explicit PhysicsWorld(PairSearch search = PairSearch::OncePerStep);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

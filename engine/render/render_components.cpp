@@ -2,6 +2,7 @@
 #include "engine/render/render_components.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -9,11 +10,34 @@
 
 namespace engine {
 
+namespace {
+// Every camera in every world, in creation order; a handful at most.
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> all;
+    return all;
+}
+void unlistCamera(Camera* c) { std::erase(cameras(), c); }
+bool before(const Camera* a, const Camera* b) {
+    return a->gameObject().creationRank() < b->gameObject().creationRank();
+}
+}  // namespace
+
+Camera::Camera() { cameras().push_back(this); }
+Camera::~Camera() { unlistCamera(this); }
+void Camera::onDestroy() { unlistCamera(this); }
+
 Camera* Camera::main() {
     World& w = World::current();
-    for (GameObject* g : w.findObjectsWithTag("MainCamera"))
-        if (auto* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-    return w.findObjectOfType<Camera>();
+    Camera* tagged = nullptr;
+    Camera* any = nullptr;
+    for (Camera* c : cameras()) {
+        if (&c->world() != &w) continue;
+        GameObject& o = c->gameObject();
+        if (o.destroyRequested() || !o.activeInHierarchy()) continue;
+        if (o.tag == "MainCamera" && c->isActiveAndEnabled() && (!tagged || before(c, tagged))) tagged = c;
+        if (!any || before(c, any)) any = c;
+    }
+    return tagged ? tagged : any;
 }
 
 float Camera::aspect() const {

@@ -22,8 +22,13 @@ public:
     Color backgroundColor{0.45f, 0.55f, 0.7f, 1};
     int depth = 0;  // higher draws later
 
-    // The first enabled camera tagged "MainCamera", else the first enabled camera.
+    // The first enabled camera tagged "MainCamera", else the first camera on an active object.
+    // Cameras list themselves when created, so this looks at cameras only, never the scene.
     static Camera* main();
+
+    Camera();
+    ~Camera() override;
+    void onDestroy() override;
 
     float aspect() const;
     Mat4 viewMatrix() const;

@@ -42,7 +42,7 @@ struct Collector {
     void visit(Transform& t, const Mat4& parent) {
         GameObject& g = t.gameObject();
         if (!g.activeSelf()) return;
-        const Mat4 m = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        const Mat4 m = parent * t.drawnLocalMatrix();
         for (auto& c : g.components()) {
             if (!c->enabled()) continue;
             const std::string_view type = c->typeName();

@@ -6,8 +6,12 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace engine {
+
+void Canvas::onEnable() { world().eventSystem().addCanvas(*this); }
+void Canvas::onDisable() { world().eventSystem().removeCanvas(*this); }
 
 float canvasScale(Vec2 screen, Vec2 reference, float match) {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;

@@ -16,7 +16,13 @@ public:
     float scaleFactor() const;
     // The outermost canvas this one sits in (itself when it is a root canvas).
     Canvas* rootCanvas();
+    void onEnable() override;
+    void onDisable() override;
     void reflect(Reflector& r) override;
+
+private:
+    friend class EventSystem;
+    int registryIndex_ = -1;  // in the event system's list of enabled canvases
 };
 
 class CanvasScaler : public Component {

@@ -2,6 +2,7 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
@@ -35,17 +36,114 @@ H* handlerOn(GameObject* obj) {
 }
 }  // namespace
 
+namespace {
+// Child indices from the root object down to obj: depth-first draw order compares them in turn.
+void treePath(const GameObject& obj, std::vector<int>& out) {
+    out.clear();
+    const Transform* t = &obj.transform();
+    for (; t->parent(); t = t->parent()) out.push_back(t->siblingIndex());
+    out.push_back(static_cast<int>(t->gameObject().creationRank()));
+    std::reverse(out.begin(), out.end());
+}
+
+}  // namespace
+
+template <class T>
+void EventSystem::unlist(std::vector<T*>& list, T& item) {
+    const int i = item.registryIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != &item) return;
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->registryIndex_ = i;
+    list.pop_back();
+    item.registryIndex_ = -1;
+}
+
+template <class T>
+void EventSystem::enlist(std::vector<T*>& list, T& item) {
+    if (item.registryIndex_ >= 0) return;
+    item.registryIndex_ = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+void EventSystem::addCanvas(Canvas& c) { enlist(canvases_, c); }
+void EventSystem::removeCanvas(Canvas& c) { unlist(canvases_, c); }
+void EventSystem::addGraphic(Graphic& g) { enlist(graphics_, g); }
+void EventSystem::removeGraphic(Graphic& g) { unlist(graphics_, g); }
+
 std::vector<Canvas*> EventSystem::rootCanvases() const {
+    // Sorting order first; equal orders keep the scene's order (roots by creation, then depth first).
+    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+    for (Canvas* c : canvases_)
+        if (c->rootCanvas() == c && c->isActiveAndEnabled()) {
+            keyed.emplace_back();
+            treePath(c->gameObject(), keyed.back().first);
+            keyed.back().second = c;
+        }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+        return a.first < b.first;
+    });
     std::vector<Canvas*> out;
-    for (GameObject* root : world_.rootObjects()) {
-        std::vector<Canvas*> found;
-        root->getComponentsInChildren<Canvas>(found);
-        for (Canvas* c : found)
-            if (c->rootCanvas() == c && c->isActiveAndEnabled()) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.second);
     return out;
 }
+
+bool EventSystem::DrawKey::operator<(const DrawKey& o) const {
+    if (canvas != o.canvas) return canvas < o.canvas;
+    return path < o.path;  // a parent (a prefix) draws before its children
+}
+
+std::optional<Rect> EventSystem::locate(const RectTransform& target, const std::vector<Canvas*>& canvases,
+                                        DrawKey* key) const {
+    // Up to the root canvas: every object on the way is walked only when it is active and has a rect.
+    const RectTransform* chain[64];
+    size_t depth = 0;
+    const Transform* t = &target.transform();
+    Canvas* canvas = nullptr;
+    for (; t; t = t->parent()) {
+        GameObject& o = t->gameObject();
+        if (auto* c = o.getComponent<Canvas>(); c && c->rootCanvas() == c) {
+            canvas = c;
+            break;
+        }
+        auto* rt = o.getComponent<RectTransform>();
+        if (!rt || !o.activeSelf() || depth == 64) return std::nullopt;
+        chain[depth++] = rt;
+    }
+    if (!canvas || depth == 0) return std::nullopt;
+    auto at = std::find(canvases.begin(), canvases.end(), canvas);
+    if (at == canvases.end()) return std::nullopt;  // not an active, enabled root canvas
+    const float s = canvas->scaleFactor();
+    const Vec2 size = canvas->size();
+    UiFrame frame;
+    frame.scale = {s, s};
+    Rect parentRect{0, 0, size.x, size.y};
+    Rect screen{};
+    // The same placement as visitTree, from the canvas down.
+    for (size_t i = depth; i-- > 0;) {
+        const RectTransform& rt = *chain[i];
+        Rect local = rt.localRect(parentRect);
+        Vec2 pp{local.x + local.width * rt.pivot.x, local.y + local.height * rt.pivot.y};
+        Vec3 s3 = rt.transform().localScale();
+        UiFrame next;
+        next.scale = {frame.scale.x * s3.x, frame.scale.y * s3.y};
+        next.offset = {frame.offset.x + frame.scale.x * pp.x * (1 - s3.x), frame.offset.y + frame.scale.y * pp.y * (1 - s3.y)};
+        Vec2 a = next.apply({local.x, local.y});
+        Vec2 b = next.apply({local.x + local.width, local.y + local.height});
+        screen = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        frame = next;
+        parentRect = local;
+    }
+    if (key) {
+        key->canvas = static_cast<size_t>(at - canvases.begin());
+        key->path.clear();
+        for (size_t i = depth; i-- > 0;) key->path.push_back(chain[i]->transform().siblingIndex());
+    }
+    return screen;
+}
+
+std::optional<Rect> EventSystem::screenRectOf(const RectTransform& rt) const { return locate(rt, rootCanvases(), nullptr); }
 
 void EventSystem::visitTree(RectTransform& rt, const UiFrame& parentFrame, const Rect& parentRect,
                             const std::function<void(RectTransform&, const Rect&)>& visit) const {
@@ -78,18 +176,33 @@ void EventSystem::forEachElement(const std::function<void(RectTransform&, const 
     }
 }
 
+GameObject* EventSystem::hitTest(Vec2 p) const {
+    ++hitTests_;
+    const std::vector<Canvas*> canvases = rootCanvases();
+    GameObject* best = nullptr;
+    DrawKey bestKey, key;
+    for (Graphic* g : graphics_) {
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        GameObject& o = g->gameObject();
+        auto* rt = o.getComponent<RectTransform>();
+        if (!rt) continue;
+        std::optional<Rect> r = locate(*rt, canvases, &key);
+        if (!r || !r->contains(p)) continue;
+        if (!best || bestKey < key) best = &o, bestKey = key;  // the last drawn is on top
+    }
+    return best;
+}
+
 GameObject* EventSystem::raycast(Vec2 p) const {
-    GameObject* hit = nullptr;
-    forEachElement([&](RectTransform& rt, const Rect& r) {
-        if (!r.contains(p)) return;
-        for (auto& c : rt.gameObject().components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->raycastTarget && g->isActiveAndEnabled()) {
-                hit = &rt.gameObject();
-                return;
-            }
-        }
-    });
+    const uint64_t frame = world_.timeState().frameCount;
+    if (frame != hitsFrame_) {
+        hits_.clear();
+        hitsFrame_ = frame;
+    }
+    for (const Hit& h : hits_)
+        if (h.at == p && (!h.any || h.what)) return h.what.get();
+    GameObject* hit = hitTest(p);
+    hits_.push_back({p, hit, hit != nullptr});
     return hit;
 }
 
@@ -112,7 +225,7 @@ void EventSystem::process() {
             presses_[t.fingerId] = p;
             e.pressPosition = t.position;
             e.pressed = p.down.get();
-            if (auto* h = handlerOn<PointerDownHandler>(p.down.get())) h->onPointerDown(e);
+            if (auto* h = handlerOn<PointerDownHandler>(p.down.get())) h->onPointerDown(e), forgetHits();
             continue;
         }
         auto it = presses_.find(t.fingerId);
@@ -123,16 +236,16 @@ void EventSystem::process() {
         e.pressed = p.down.get();
         if (t.phase == TouchPhase::Moved) {
             p.last = t.position;
-            if (auto* h = handlerOn<DragHandler>(p.drag.get())) h->onDrag(e);
+            if (auto* h = handlerOn<DragHandler>(p.drag.get())) h->onDrag(e), forgetHits();
         } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
             Press done = p;
             presses_.erase(it);
-            if (auto* h = handlerOn<PointerUpHandler>(done.up.get())) h->onPointerUp(e);
+            if (auto* h = handlerOn<PointerUpHandler>(done.up.get())) h->onPointerUp(e), forgetHits();
             if (t.phase == TouchPhase::Ended && done.click) {
                 GameObject* where = nullptr;
                 findHandler<PointerClickHandler>(raycast(t.position), &where);
                 if (where == done.click.get())
-                    if (auto* h = handlerOn<PointerClickHandler>(where)) h->onPointerClick(e);
+                    if (auto* h = handlerOn<PointerClickHandler>(where)) h->onPointerClick(e), forgetHits();
             }
         }
     }

@@ -23,12 +23,7 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::screenRect() const {
-    Rect found{};
-    const RectTransform* self = this;
-    world().eventSystem().forEachElement([&](RectTransform& rt, const Rect& r) {
-        if (&rt == self) found = r;
-    });
-    return found;
+    return world().eventSystem().screenRectOf(*this).value_or(Rect{});
 }
 
 void RectTransform::reflect(Reflector& r) {

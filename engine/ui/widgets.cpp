@@ -10,6 +10,9 @@
 
 namespace engine {
 
+void Graphic::onEnable() { world().eventSystem().addGraphic(*this); }
+void Graphic::onDisable() { world().eventSystem().removeGraphic(*this); }
+
 void Graphic::reflect(Reflector& r) {
     r.field("color", color);
     r.field("raycastTarget", raycastTarget);

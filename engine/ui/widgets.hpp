@@ -15,7 +15,13 @@ class Graphic : public Component {
 public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
+    void onEnable() override;
+    void onDisable() override;
     void reflect(Reflector& r) override;
+
+private:
+    friend class EventSystem;
+    int registryIndex_ = -1;  // in the event system's list of enabled graphics
 };
 
 class Image : public Graphic {

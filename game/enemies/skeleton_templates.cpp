@@ -74,9 +74,12 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     const float size = k.scale * v.scale;
     o.transform().setLocalScale({size, size, size});
 
+    // Kinematic while it walks: the agent moves it and its crowd keeps it apart from the others, so
+    // the solver never sees the horde; bullets (dynamic) still collide with it and triggers still meet it.
     auto* rb = o.addComponent<engine::Rigidbody>();
     rb->mass = k.mass;
-    rb->freezeRotation = true;  // the agent turns it; the physics only moves it
+    rb->isKinematic = true;
+    rb->freezeRotation = true;
     auto* body = o.addComponent<engine::CapsuleCollider>();
     body->radius = kBodyRadius;
     body->height = kBodyHeight;
@@ -94,6 +97,7 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     agent->ProjectileSpeed = k.projectileSpeed;
     agent->Waypoints = path;
     agent->Target = ctx.player;
+    agent->Radius = kBodyRadius * size;
 
     o.addComponent<SkeletonKind>()->kind = k.kind;
     auto* manager = o.addComponent<SkeletonManager>();
@@ -102,16 +106,21 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     marker->heightOffset = kBodyHeight * size + 0.3f;
 
     art::buildSkeletonVisual(o, k.kind, v.tint);  // bones, gear, and the motion that follows the agent
-    // A horde: skeletons out of view write no pose, far ones every other frame (their clocks run on).
-    if (auto* animator = o.getComponent<engine::Animator>()) {
-        animator->cullOffScreen = true;
-        animator->halfRateDistance = kHalfRateDistance;
-    }
+    configureCrowdAnimation(o);
     if (k.boxShield) addBoxShield(o, *k.boxShield);
     if (k.wizardShield) manager->shieldObject = addWizardShield(o, *k.wizardShield, ctx.shieldBreak);
 }
 
 }  // namespace
+
+void configureCrowdAnimation(GameObject& skeleton) {
+    // Clocks run on while no pose is written, so a skeleton coming into view is in step at once.
+    if (auto* animator = skeleton.getComponent<engine::Animator>()) {
+        animator->cullOffScreen = true;
+        animator->halfRateDistance = kHalfRateDistance;
+        animator->writeTransforms = false;
+    }
+}
 
 engine::TemplateRef makeSkeletonTemplate(const SkeletonKindSpec& kind, const SkeletonVariantSpec& variant,
                                          size_t point, const SkeletonTemplateContext& context) {

@@ -22,6 +22,10 @@ struct SkeletonTemplateContext {
 // One template: the skeleton of `kind` with look `variant` walking from spawn point `point`.
 // A wizard is a container whose first child is the skeleton (agent and SkeletonManager) carrying
 // its sphere shield; every other kind is one object. Enemies are tagged "Respawn", on layer 9.
+// How a skeleton's animator plays in a horde: off-screen ones write no pose, far ones every other
+// frame, and the pose goes to the renderer without passing through every bone's Transform.
+void configureCrowdAnimation(engine::GameObject& skeleton);
+
 engine::TemplateRef makeSkeletonTemplate(const SkeletonKindSpec& kind, const SkeletonVariantSpec& variant,
                                          size_t point, const SkeletonTemplateContext& context);
 

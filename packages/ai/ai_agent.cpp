@@ -10,6 +10,8 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
+#include "packages/ai/crowd.hpp"
+#include "packages/ai/debris.hpp"
 #include "packages/ai/enemy_projectile.hpp"
 #include "packages/ai/player_damage.hpp"
 
@@ -22,24 +24,74 @@ namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-// The agent's own rigid body when the physics moves it; null when it walks by transform.
-engine::Rigidbody* dynamicBody(GameObject& obj) {
-    auto* rb = obj.getComponent<engine::Rigidbody>();
+// The rigid body when the physics moves it; null when the agent walks by transform.
+engine::Rigidbody* dynamicBody(engine::Rigidbody* rb) {
     return rb && rb->isActiveAndEnabled() && !rb->isKinematic ? rb : nullptr;
 }
 
-void collectMeshParts(engine::Transform& t, std::vector<GameObject*>& out) {
-    for (engine::Transform* ch : t.children()) {
-        GameObject& o = ch->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        if (o.getComponent<engine::MeshRenderer>()) out.push_back(&o);
-        collectMeshParts(*ch, out);
+size_t meshesIn(engine::Transform& t) {
+    size_t n = t.gameObject().getComponent<engine::MeshRenderer>() ? 1 : 0;
+    for (engine::Transform* ch : t.children())
+        if (ch->gameObject().activeInHierarchy()) n += meshesIn(*ch);
+    return n;
+}
+
+// The body breaks into about `wanted` chunks, each a subtree of its bones: the biggest chunk splits
+// into its own bone and its children's subtrees until there are enough (or nothing is left to split).
+std::vector<GameObject*> chunksOf(engine::Transform& root, size_t wanted) {
+    struct Chunk {
+        engine::Transform* t;
+        size_t meshes;
+    };
+    std::vector<Chunk> chunks;
+    for (engine::Transform* ch : root.children())
+        if (ch->gameObject().activeInHierarchy())
+            if (size_t n = meshesIn(*ch)) chunks.push_back({ch, n});
+    while (chunks.size() < wanted) {
+        auto big = std::max_element(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.meshes < b.meshes; });
+        if (big == chunks.end() || big->meshes <= 1) break;
+        engine::Transform* t = big->t;
+        const bool ownMesh = t->gameObject().getComponent<engine::MeshRenderer>() != nullptr;
+        if (ownMesh) big->meshes = 1;
+        else chunks.erase(big);
+        for (engine::Transform* ch : t->children())
+            if (ch->gameObject().activeInHierarchy())
+                if (size_t n = meshesIn(*ch)) chunks.push_back({ch, n});
     }
+    std::vector<GameObject*> out;
+    for (const Chunk& c : chunks) out.push_back(&c.t->gameObject());
+    return out;
+}
+
+// How far its meshes reach from its origin (metres, world scale): what it lies on when it rests.
+float reachOf(engine::Transform& t, Vec3 origin) {
+    float r = 0;
+    if (auto* mr = t.gameObject().getComponent<engine::MeshRenderer>(); mr && mr->mesh) {
+        engine::Bounds b = mr->mesh->bounds();
+        const Vec3 s = t.lossyScale();
+        const Vec3 half = engine::scale(b.size() * 0.5f, s);
+        r = distance(t.transformPoint(b.center()), origin) + half.length();
+    }
+    for (engine::Transform* ch : t.children()) r = std::max(r, reachOf(*ch, origin));
+    return r;
 }
 
 }  // namespace
 
 void AIAgent::awake() { CurrentHealth = StartingHealth; }
+
+// A world torn down without the hooks must not leave the crowd pointing at this agent.
+AIAgent::~AIAgent() { leaveCrowd(); }
+
+void AIAgent::onEnable() {
+    if (KeepApart && state_ != State::Dead) Crowd::of(world()).add(*this);
+}
+
+void AIAgent::onDisable() { leaveCrowd(); }
+
+void AIAgent::leaveCrowd() {
+    if (crowd_) crowd_->remove(*this);
+}
 
 void AIAgent::start() {
     if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag);
@@ -79,13 +131,33 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange) {
     } else if (desired != Vec3{}) {
         faceTowards(here, here + desired, dt);
     }
-    if (engine::Rigidbody* rb = dynamicBody(gameObject())) {
+    if (!bodyLooked_) {  // once: a crowd's agents would otherwise search their components every step
+        body_ = gameObject().getComponent<engine::Rigidbody>();
+        bodyLooked_ = true;
+    }
+    if (engine::Rigidbody* rb = dynamicBody(body_.get())) {
         Vec3 v = rb->velocity();
         Vec3 walk = engine::mathf::moveTowards(flat(v), desired, SteeringAcceleration * dt);
         if (walk.x != v.x || walk.z != v.z) rb->setVelocity({walk.x, v.y, walk.z});
     } else {
-        transform().setPosition(here + desired * dt);
+        Vec3 step = (desired + knock_) * dt;
+        knock_ = engine::mathf::moveTowards(knock_, Vec3{}, SteeringAcceleration * dt);
+        if (crowd_) step += crowd_->separation(*this, SeparationSpeed * dt);
+        if (step != Vec3{}) transform().setPosition(here + step);
     }
+}
+
+void AIAgent::onCollisionEnter(const engine::Collision& c) {
+    if (!KnockedBackByHits || state_ == State::Dead || !c.gameObject) return;
+    engine::Rigidbody* self = body_ ? body_.get() : gameObject().getComponent<engine::Rigidbody>();
+    if (!self || !self->isKinematic) return;  // a dynamic body is pushed by the physics itself
+    auto* other = c.gameObject->getComponent<engine::Rigidbody>();
+    if (!other || other->isKinematic || !other->isActiveAndEnabled()) return;
+    // c.normal points from the other toward this agent; c.relativeVelocity is ours minus theirs.
+    const float closing = -dot(c.relativeVelocity, c.normal);
+    if (closing <= 0) return;
+    const float share = other->mass / (other->mass + std::max(self->mass, 1e-3f));
+    knockBack(c.normal * (closing * share));
 }
 
 void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
@@ -166,6 +238,7 @@ void AIAgent::Damage(int amount, std::optional<TargetType> attackerType, engine:
 
 void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
     state_ = State::Dead;
+    leaveCrowd();
     const Vec3 here = transform().position();
     // Pushed away from an attacker in front of it; an attacker behind it (a hit handler may pass its
     // own hierarchy's root) or on it, or none, gives no useful direction: it falls backwards.
@@ -180,11 +253,10 @@ void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
 }
 
 void AIAgent::fallApart(Vec3 push) {
-    std::vector<GameObject*> pieces;
-    collectMeshParts(transform(), pieces);
+    std::vector<GameObject*> pieces = chunksOf(transform(), static_cast<size_t>(std::max(DebrisChunks, 1)));
     auto* rootBody = gameObject().getComponent<engine::Rigidbody>();
     if (pieces.empty()) {
-        // Nothing to break off: the whole body topples, tipped over by the push.
+        // Nothing to break off: the whole body topples, tipped over by the push (dynamic from now on).
         if (rootBody) {
             rootBody->isKinematic = false;
             rootBody->freezeRotation = false;
@@ -202,34 +274,25 @@ void AIAgent::fallApart(Vec3 push) {
         rootBody->isKinematic = true;
         rootBody->applySettings();
     }
+    // The push is newtons over one physics step on a part of PartMass kilograms.
+    const Vec3 kick = push * (world().timeState().fixedDeltaTime / std::max(PartMass, 1e-3f));
+    const float ground = transform().position().y;  // its feet: the ground it stood on
     auto& rng = engine::random();
     for (GameObject* part : pieces) {
         part->transform().setParent(nullptr, true);
         part->layer = DebrisLayer;
-        if (part->getComponents<engine::Collider>().empty()) {
-            auto* box = part->addComponent<engine::BoxCollider>();
-            if (auto* mr = part->getComponent<engine::MeshRenderer>(); mr && mr->mesh) {
-                engine::Bounds b = mr->mesh->bounds();
-                Vec3 s = b.size();
-                box->size = {std::max(s.x, 0.05f), std::max(s.y, 0.05f), std::max(s.z, 0.05f)};
-                box->center = b.center();
-            }
-            box->applySettings();
-        }
-        auto* rb = part->getComponent<engine::Rigidbody>();
-        if (!rb) rb = part->addComponent<engine::Rigidbody>();
-        rb->mass = PartMass;
-        rb->isKinematic = false;
-        rb->applySettings();
-        rb->addForce(push, engine::ForceMode::Force);
-        rb->addForce({rng.range(-1.0f, 1.0f), rng.range(0.0f, 1.0f), rng.range(-1.0f, 1.0f)},
-                     engine::ForceMode::VelocityChange);
-        rb->setAngularVelocity({rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f)});
+        auto* d = part->getComponent<Debris>();
+        if (!d) d = part->addComponent<Debris>();
+        d->groundHeight = ground;
+        d->restHeight = 0.3f * reachOf(part->transform(), part->transform().position());
+        d->velocity = kick + Vec3{rng.range(-1.0f, 1.0f), rng.range(0.0f, 1.0f), rng.range(-1.0f, 1.0f)};
+        d->angularVelocity = {rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f), rng.range(-4.0f, 4.0f)};
         parts_.emplace_back(part);
     }
 }
 
 void AIAgent::onDestroy() {
+    leaveCrowd();
     for (auto& p : parts_)
         if (GameObject* o = p.get()) world().destroy(o);
     parts_.clear();

@@ -1,5 +1,5 @@
 // The enemy agent: walks its path to the target, attacks in range at its own pace, takes damage,
-// staggers when hit and falls apart under physics when its health is gone.
+// staggers when hit and falls apart into a few chunks of debris when its health is gone.
 #pragma once
 
 #include <optional>
@@ -11,10 +11,13 @@
 #include "engine/core/template.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/ui/event.hpp"
 #include "packages/ai/target_type.hpp"
 
 namespace ai {
+
+class Crowd;
 
 class AIAgent : public engine::Component {
     BS_COMPONENT(AIAgent)
@@ -27,12 +30,20 @@ public:
     int CurrentHealth = 100;
 
     // Walking. With a dynamic Rigidbody on the object the agent steers its velocity (so pushes and
-    // crowding come from the physics); without one it moves its transform.
+    // crowding come from the physics); otherwise (no body, or a kinematic one the physics sweeps
+    // along) it moves its transform and keeps apart from the others of its crowd on the ground.
     float WalkSpeed = 1.5f;             // metres per second
     float TurnSpeed = 540;              // degrees per second
     float SteeringAcceleration = 8;     // metres per second squared; how fast a push is walked off
     std::vector<engine::Vec3> Waypoints;  // world points walked in order before heading for the target
     float WaypointRadius = 1.5f;        // metres; a waypoint counts as reached within this
+    bool KeepApart = true;              // join the world's crowd while alive (walking by transform)
+    float Radius = 0.35f;               // metres; the body's ground radius the crowd keeps clear
+    float SeparationSpeed = 3;          // metres per second; the fastest the crowd pushes it aside
+    // A kinematic agent is knocked back by what hits it as a body of its rigid body's mass would
+    // be (a plastic blow along the contact normal, on the ground), and walks the push off at
+    // SteeringAcceleration.
+    bool KnockedBackByHits = true;
 
     // Attacking.
     AttackStyle Style = AttackStyle::Melee;
@@ -46,8 +57,9 @@ public:
 
     // Reactions.
     float HitStunSeconds = 0.25f;       // no walking or attacking this long after a hit
-    float PartMass = 2;                 // kilograms of each part that falls off at death
-    int DebrisLayer = 2;                // layer of those parts: outside the default cast layers
+    int DebrisChunks = 4;               // about how many chunks of bones it falls apart into at death
+    float PartMass = 2;                 // kilograms of each chunk, for the push it gets
+    int DebrisLayer = 2;                // layer of those chunks: outside the default cast layers
 
     // What it walks to and attacks. Found by tag before the first frame when not set.
     engine::Handle<engine::GameObject> Target;
@@ -59,7 +71,7 @@ public:
 
     // The damage operation: lowers CurrentHealth by amount before it returns, then plays the hit
     // or (the first time health is at or below 0) the death. ragdollForce is newtons, applied over
-    // one physics step to each falling part, away from attackerTransform when that stands in front
+    // one physics step to each falling chunk of PartMass, away from attackerTransform when that stands in front
     // of the agent, else backwards (an attacker behind it, on it or none gives no useful direction).
     void Damage(int amount, std::optional<TargetType> attackerType, engine::Transform* attackerTransform,
                 int ragdollForce);
@@ -68,20 +80,30 @@ public:
     bool isDead() const { return state_ == State::Dead; }
     int attacksMade() const { return attacks_; }
     size_t waypointIndex() const { return waypoint_; }
-    // Parts that fell off at death (they are destroyed with the agent).
+    // Chunks that fell off at death (they are destroyed with the agent).
     const std::vector<engine::Handle<engine::GameObject>>& parts() const { return parts_; }
     // What the last damage call passed: the attacker's type, its transform's object, the ragdoll force.
     std::optional<TargetType> lastAttackerType() const { return lastAttacker_; }
     engine::GameObject* lastAttackerObject() const { return lastAttackerObject_.get(); }
     int lastRagdollForce() const { return lastRagdollForce_; }
 
+    ~AIAgent() override;
     void awake() override;
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
+    void onCollisionEnter(const engine::Collision& c) override;
     void onDestroy() override;
+    engine::Vec3 knockback() const { return knock_; }  // metres per second still to walk off
+    // A push for an agent that walks by transform (a blast, a skill): metres per second of ground
+    // speed it walks off at SteeringAcceleration. The physics pushes an agent with a dynamic body.
+    void knockBack(engine::Vec3 velocityChange) { knock_ += engine::Vec3{velocityChange.x, 0, velocityChange.z}; }
     void reflect(engine::Reflector& r) override;
 
 private:
+    friend class Crowd;
+    void leaveCrowd();
     engine::Vec3 destination() const;
     bool targetInRange(engine::Vec3 here) const;
     void decide(float dt, bool inRange);  // stagger, attack state and pace
@@ -103,6 +125,11 @@ private:
     std::vector<engine::Handle<engine::GameObject>> parts_;
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
     engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    engine::Vec3 knock_{};             // metres per second, on the ground
+    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
+    bool bodyLooked_ = false;
+    Crowd* crowd_ = nullptr;           // set by Crowd while a member
+    int crowdIndex_ = -1;
 };
 
 }  // namespace ai

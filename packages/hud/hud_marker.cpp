@@ -9,24 +9,45 @@
 
 namespace hud {
 
-namespace {
-std::vector<HudMarker*>& registry() {
-    static std::vector<HudMarker*> markers;
-    return markers;
-}
-void unlist(HudMarker* m) { std::erase(registry(), m); }
-}  // namespace
+// Markers in the order they were enabled, with a gap (null) where one was disabled since.
+struct MarkerRegistry {
+    std::vector<HudMarker*> list;
+    size_t gaps = 0;
 
-const std::vector<HudMarker*>& HudMarker::shown() { return registry(); }
+    static MarkerRegistry& get() {
+        static MarkerRegistry r;
+        return r;
+    }
+    void add(HudMarker& m) {
+        if (m.listed_ != HudMarker::kUnlisted) return;
+        m.listed_ = list.size();
+        list.push_back(&m);
+    }
+    void remove(HudMarker& m) {
+        if (m.listed_ == HudMarker::kUnlisted) return;
+        list[m.listed_] = nullptr;
+        m.listed_ = HudMarker::kUnlisted;
+        ++gaps;
+    }
+    const std::vector<HudMarker*>& compacted() {
+        if (gaps == 0) return list;
+        size_t kept = 0;
+        for (HudMarker* m : list)
+            if (m) m->listed_ = kept, list[kept++] = m;
+        list.resize(kept);
+        gaps = 0;
+        return list;
+    }
+};
+
+const std::vector<HudMarker*>& HudMarker::shown() { return MarkerRegistry::get().compacted(); }
 
 // A world torn down skips the hooks; the list must still never hold a dead marker.
-HudMarker::~HudMarker() { unlist(this); }
+HudMarker::~HudMarker() { MarkerRegistry::get().remove(*this); }
 
-void HudMarker::onEnable() {
-    if (std::find(registry().begin(), registry().end(), this) == registry().end()) registry().push_back(this);
-}
-void HudMarker::onDisable() { unlist(this); }
-void HudMarker::onDestroy() { unlist(this); }
+void HudMarker::onEnable() { MarkerRegistry::get().add(*this); }
+void HudMarker::onDisable() { MarkerRegistry::get().remove(*this); }
+void HudMarker::onDestroy() { MarkerRegistry::get().remove(*this); }
 
 engine::Vec3 HudMarker::worldPoint() const { return transform().position() + engine::Vec3{0, heightOffset, 0}; }
 

@@ -31,7 +31,8 @@ public:
     Placement place(const engine::Camera& camera, float width, float height) const;
     engine::Vec3 worldPoint() const;
 
-    // The markers shown now, in every world, in the order they were enabled.
+    // The markers shown now, in every world, in the order they were enabled. Enabling and
+    // disabling are O(1); the gaps disabling leaves close here, once per call that finds any.
     static const std::vector<HudMarker*>& shown();
 
     ~HudMarker() override;
@@ -39,6 +40,11 @@ public:
     void onDisable() override;
     void onDestroy() override;
     void reflect(engine::Reflector& r) override;
+
+private:
+    friend struct MarkerRegistry;
+    size_t listed_ = kUnlisted;  // index in the registry
+    static constexpr size_t kUnlisted = ~size_t{0};
 };
 
 }  // namespace hud

@@ -10,6 +10,9 @@
 #include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/render/scene_collect.hpp"
 #include "tests/engine/world_fixture.hpp"
 
 namespace {
@@ -169,6 +172,48 @@ TEST_F(AnimatorTest, RunsOnTheFramesGameTime) {
     world.timeState().timeScale = 1;
     frames(30);
     EXPECT_EQ(calls, std::vector<std::string>{"Wave@Wave"});
+}
+
+// Poses kept in the animator's array: drawn by the renderer, written into the Transforms only when
+// the animator stops or a bone changes parent.
+class PoseArrayTest : public AnimatorTest {
+protected:
+    PoseArrayTest() {
+        anim->writeTransforms = false;
+        arm->addComponent<engine::MeshRenderer>()->mesh = engine::meshgen::share(engine::meshgen::box({1, 1, 1}));
+    }
+    Vec3 drawnArmAt() {
+        engine::SceneView view;
+        engine::collectScene(world, view);
+        for (auto& b : view.batches)
+            if (!b.instances.empty()) return {b.instances[0].model[12], b.instances[0].model[13], b.instances[0].model[14]};
+        return {-99, -99, -99};
+    }
+};
+
+TEST_F(PoseArrayTest, TheRendererDrawsThePoseWhileTheTransformsStayUntouched) {
+    const uint64_t before = arm->transform().version();
+    advance(0.5f);  // Idle: the arm rises to y = 1 at 0.5 s
+    EXPECT_EQ(arm->transform().version(), before);
+    EXPECT_EQ(arm->transform().localPosition(), Vec3{});
+    EXPECT_NEAR(drawnArmAt().y, 1.0f, 1e-4f);
+    EXPECT_EQ(anim->bonePoseCount(), 1u);
+}
+
+TEST_F(PoseArrayTest, StoppingOrReparentingWritesThePoseIntoTheTransforms) {
+    anim->setTrigger("Play");
+    advance(1.0f);  // Wave, halfway: the arm turned 45 degrees, the body scaled 1.5
+    EXPECT_NEAR(arm->transform().localEulerAngles().z, 0, 1e-3f);
+    engine::Transform& body = *arm->transform().parent();
+    arm->transform().setParent(nullptr, true);  // as a falling chunk does
+    EXPECT_NEAR(arm->transform().localEulerAngles().z, 45, 1e-3f);
+    EXPECT_NEAR(arm->transform().localScale().x, 1.5f, 1e-4f);  // its old parent's drawn scale kept
+    EXPECT_NEAR(body.localScale().x, 1.5f, 1e-4f);
+    advance(0.5f);
+    anim->setEnabled(false);
+    EXPECT_NEAR(body.localScale().x, 1.75f, 1e-4f);
+    EXPECT_EQ(body.animatedPose(), nullptr);
+    EXPECT_EQ(anim->bonePoseCount(), 0u);
 }
 
 }  // namespace

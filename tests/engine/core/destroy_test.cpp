@@ -1,5 +1,6 @@
 // Destruction at the end of the frame, after a delay, of whole trees, and handles that read as gone.
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "tests/engine/world_fixture.hpp"
 
 namespace {
@@ -24,6 +25,14 @@ class Killer : public engine::Component {
 public:
     engine::GameObject* target = nullptr;
     void update() override { world().destroy(target); }
+};
+
+// Destroys another object from its own destroy hook.
+class Chain : public engine::Component {
+    BS_COMPONENT(Chain)
+public:
+    engine::GameObject* next = nullptr;
+    void onDestroy() override { world().destroy(next); }
 };
 
 using DestroyTest = testing_support::WorldTest;
@@ -107,6 +116,33 @@ TEST_F(DestroyTest, DestroyingAChildDetachesItFromItsParent) {
     world.destroy(c);
     frames(1);
     EXPECT_EQ(p->transform().childCount(), 0);
+}
+
+// Many children of one parent going in one frame (a mass death under a spawn point), some with
+// descendants and bodies, some whose destroy hook destroys a sibling: the rest keep their order.
+TEST_F(DestroyTest, ManyChildrenOfOneParentGoInOneFrameAndTheRestKeepTheirOrder) {
+    engine::GameObject* p = world.createObject("p");
+    std::vector<engine::GameObject*> kids;
+    for (int i = 0; i < 40; ++i) {
+        kids.push_back(world.createObject("c" + std::to_string(i), &p->transform()));
+        world.createObject("bone", &kids.back()->transform())->addComponent<engine::SphereCollider>();
+    }
+    int destroyed = 0;
+    for (size_t i = 0; i < kids.size(); i += 2) {
+        kids[i]->addComponent<Counter>()->destroyed = &destroyed;
+        world.destroy(kids[i]);
+    }
+    world.destroy(kids[1]);
+    kids[2]->addComponent<Chain>()->next = kids[3];  // destroyed by a hook of the batch: a later pass
+    frames(1);
+    std::vector<std::string> left;
+    for (engine::Transform* t : p->transform().children()) left.push_back(t->gameObject().name);
+    std::vector<std::string> want;
+    for (size_t i = 5; i < kids.size(); i += 2) want.push_back("c" + std::to_string(i));
+    EXPECT_EQ(left, want);
+    EXPECT_EQ(destroyed, 20);
+    p->transform().setPosition({1, 2, 3});  // the bodies left under it still follow
+    EXPECT_TRUE(world.physics().raycast({1, 10, 3}, {0, -1, 0}, 20).has_value());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_components.hpp"
+#include "packages/ai/debris.hpp"
 #include "packages/ai/enemy_projectile.hpp"
 #include "packages/ai/player_damage.hpp"
 #include "tests/engine/world_fixture.hpp"
@@ -177,9 +178,15 @@ TEST_P(FallApartTest, DeadAgentFallsApartIntoPushedPartsThatGoWithIt) {
     for (auto& p : a->parts()) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->transform().parent(), nullptr);
-        EXPECT_NE(p->getComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_NE(p->getComponent<ai::Debris>(), nullptr);
+        EXPECT_EQ(p->getComponent<engine::Rigidbody>(), nullptr);  // debris is no burden on the physics
         EXPECT_GT(p->transform().position().z, GetParam().partsBeyondZ);
         EXPECT_EQ(p->layer, a->DebrisLayer);
+    }
+    seconds(4);
+    for (auto& p : a->parts()) {
+        EXPECT_TRUE(p->getComponent<ai::Debris>()->asleep());  // landed, tumbled to rest, no more steps
+        EXPECT_GE(p->transform().position().y, 0.0f);          // on the ground it stood on, not through it
     }
     std::vector<engine::Handle<engine::GameObject>> parts = a->parts();
     world.destroy(&a->gameObject());
@@ -205,6 +212,66 @@ TEST_F(AIAgentTest, AgentWithABodyWalksByVelocityAndCanBePushed) {
     EXPECT_GT(rb->velocity().z, 0.0f);  // the push shows before the agent walks it off
     frames(120);
     EXPECT_NEAR(rb->velocity().z, -2.0f, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// A skeleton-like tree of 13 meshes falls into the few chunks asked for, each a whole subtree, and
+// every mesh goes with one of them.
+TEST_F(AIAgentTest, FallsIntoAFewChunksOfWholeSubtrees) {
+    AIAgent* a = agent({0, 0, 10}, true);
+    a->DebrisChunks = 4;
+    auto mesh = engine::meshgen::share(engine::meshgen::box({0.2f, 0.2f, 0.2f}));
+    auto bone = [&](const char* name, engine::GameObject* parent) {
+        auto* o = world.createObject(name, &parent->transform());
+        o->addComponent<engine::MeshRenderer>()->mesh = mesh;
+        return o;
+    };
+    engine::GameObject* hips = bone("Hips", &a->gameObject());
+    engine::GameObject* spine = bone("Spine", hips);
+    for (const char* n : {"Head", "ArmL", "ArmR"}) bone(n, bone(n, spine));
+    for (const char* n : {"LegL", "LegR"}) bone(n, bone(n, hips));
+    frames(1);
+    a->Damage(100, ai::TargetType::Player, nullptr, 200);
+    std::vector<std::string> names;
+    for (auto& p : a->parts()) names.push_back(p->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Spine", "LegL", "LegR"}));
+    EXPECT_EQ(spine->transform().childCount(), 3);  // the arms and head stay on their chunk
+}
+
+}  // namespace
+
+namespace {
+
+// A kinematic walker has no solver to push it: a body that hits it knocks it back as a body of its
+// mass would be, and it walks the push off.
+TEST_F(AIAgentTest, AKinematicWalkerIsKnockedBackByAHitAndWalksItOff) {
+    AIAgent* a = agent({0, 0, 1.5f}, true);  // in reach of the player: it stands and attacks
+    auto* rb = a->gameObject().getComponent<engine::Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 60;
+    rb->applySettings();
+    frames(10);
+    auto* shot = world.createObject("Shot");
+    shot->transform().setPosition({0, 1, -1.5f});
+    auto* body = shot->addComponent<engine::Rigidbody>();
+    body->mass = 5;
+    body->useGravity = false;
+    shot->addComponent<engine::SphereCollider>()->radius = 0.2f;
+    body->setVelocity({0, 0, 20});
+    float furthest = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        furthest = std::max(furthest, a->transform().position().z);
+    }
+    // 20 m/s of 5 kg on 60 kg: about 1.5 m/s, walked off at 8 m/s2 over some 14 cm.
+    EXPECT_GT(furthest, 1.6f);
+    EXPECT_LT(furthest, 1.8f);
+    frames(120);
+    EXPECT_EQ(a->knockback(), engine::Vec3{});
+    EXPECT_LE(a->transform().position().z, 2.0f);  // back in reach
 }
 
 }  // namespace

@@ -62,3 +62,26 @@ TEST_F(HudMarkerTest, OffScreenMarkersClampToTheEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudMarkerTest, ShownInTheOrderEnabledAfterGapsClose) {
+    std::vector<hud::HudMarker*> m;
+    for (const char* name : {"A", "B", "C", "D"}) m.push_back(world.createObject(name)->addComponent<hud::HudMarker>());
+    m[1]->setEnabled(false);
+    m[3]->setEnabled(false);
+    m[1]->setEnabled(true);
+    m[1]->setEnabled(true);  // twice is once
+    std::vector<hud::HudMarker*> mine;
+    for (hud::HudMarker* s : hud::HudMarker::shown())
+        if (std::find(m.begin(), m.end(), s) != m.end()) mine.push_back(s);
+    EXPECT_EQ(mine, (std::vector<hud::HudMarker*>{m[0], m[2], m[1]}));
+    m[0]->setEnabled(false);
+    m[3]->setEnabled(true);
+    mine.clear();
+    for (hud::HudMarker* s : hud::HudMarker::shown())
+        if (std::find(m.begin(), m.end(), s) != m.end()) mine.push_back(s);
+    EXPECT_EQ(mine, (std::vector<hud::HudMarker*>{m[2], m[1], m[3]}));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Ground-grid separation of the agents that walk by transform.
+#include "packages/ai/crowd.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/world.hpp"
+#include "packages/ai/ai_agent.hpp"
+
+namespace ai {
+
+namespace {
+
+// Cells are capped so that a crowd spread very wide costs a bounded grid: they grow instead.
+constexpr uint32_t kMaxCells = 1u << 16;
+
+std::unordered_map<const engine::World*, std::unique_ptr<Crowd>>& crowds() {
+    static std::unordered_map<const engine::World*, std::unique_ptr<Crowd>> all;
+    return all;
+}
+
+}  // namespace
+
+Crowd& Crowd::of(engine::World& world) {
+    auto& slot = crowds()[&world];
+    if (!slot) slot.reset(new Crowd(world));
+    return *slot;
+}
+
+size_t Crowd::worldsWithCrowds() { return crowds().size(); }
+
+void Crowd::add(AIAgent& agent) {
+    if (agent.crowd_) return;
+    agent.crowd_ = this;
+    agent.crowdIndex_ = static_cast<int>(members_.size());
+    members_.push_back(&agent);
+    changed_ = true;
+}
+
+void Crowd::remove(AIAgent& agent) {
+    const int i = agent.crowdIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= members_.size() || members_[static_cast<size_t>(i)] != &agent) return;
+    members_[static_cast<size_t>(i)] = members_.back();
+    members_[static_cast<size_t>(i)]->crowdIndex_ = i;
+    members_.pop_back();
+    agent.crowdIndex_ = -1;
+    agent.crowd_ = nullptr;
+    changed_ = true;
+    if (members_.empty()) crowds().erase(&world_);  // destroys this crowd: nothing may follow
+}
+
+void Crowd::rebuild() {
+    builtForStep_ = world_.timeState().fixedStepCount;
+    changed_ = false;
+    const size_t n = members_.size();
+    entries_.resize(n);
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
+    for (size_t i = 0; i < n; ++i) {
+        const engine::Vec3 p = members_[i]->transform().position();
+        entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        widest = std::max(widest, members_[i]->Radius);
+    }
+    // Two bodies overlap only closer than the sum of their radii: with cells that wide, every
+    // neighbour is in the 3 x 3 cells around one's own.
+    cellSize_ = 2 * widest;
+    const float spanX = n ? maxX - minX : 0, spanZ = n ? maxZ - minZ : 0;
+    while ((spanX / cellSize_ + 1) * (spanZ / cellSize_ + 1) > static_cast<float>(kMaxCells)) cellSize_ *= 2;
+    minX_ = minX, minZ_ = minZ;
+    columns_ = static_cast<uint32_t>(spanX / cellSize_) + 1;
+    rows_ = static_cast<uint32_t>(spanZ / cellSize_) + 1;
+    // Counting sort by cell.
+    cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    for (Entry& e : entries_) {
+        const auto cx = std::min(static_cast<uint32_t>((e.x - minX_) / cellSize_), columns_ - 1);
+        const auto cz = std::min(static_cast<uint32_t>((e.z - minZ_) / cellSize_), rows_ - 1);
+        e.cell = cz * columns_ + cx;
+        ++cellStart_[e.cell + 1];
+    }
+    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    order_.resize(n);
+    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < n; ++i) order_[fill[entries_[i].cell]++] = static_cast<uint32_t>(i);
+}
+
+engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
+    const int self = agent.crowdIndex_;
+    if (self < 0) return {};
+    if (changed_ || builtForStep_ != world_.timeState().fixedStepCount) rebuild();
+    const Entry& me = entries_[static_cast<size_t>(self)];
+    const auto cx = static_cast<int>(me.cell % columns_), cz = static_cast<int>(me.cell / columns_);
+    float px = 0, pz = 0;
+    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, static_cast<int>(rows_) - 1); ++z)
+        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, static_cast<int>(columns_) - 1); ++x) {
+            const uint32_t cell = static_cast<uint32_t>(z) * columns_ + static_cast<uint32_t>(x);
+            for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                const uint32_t j = order_[k];
+                if (static_cast<int>(j) == self) continue;
+                const Entry& other = entries_[j];
+                const float dx = me.x - other.x, dz = me.z - other.z;
+                const float reach = me.radius + other.radius;
+                const float d2 = dx * dx + dz * dz;
+                if (d2 >= reach * reach) continue;
+                const float d = std::sqrt(d2);
+                if (d > 1e-4f) {
+                    const float k2 = 0.5f * (reach - d) / d;
+                    px += dx * k2, pz += dz * k2;
+                } else {
+                    // Standing on the same spot: the lower index steps aside along +x, the other along -x.
+                    px += (self < static_cast<int>(j) ? 0.5f : -0.5f) * reach;
+                }
+            }
+        }
+    engine::Vec3 push{px, 0, pz};
+    const float len = push.length();
+    if (len > most && len > 0) push = push * (most / len);
+    return push;
+}
+
+}  // namespace ai

@@ -1,0 +1,55 @@
+// A flat crowd: agents that walk by transform keep apart on a ground grid instead of in the physics.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/vec.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace ai {
+
+class AIAgent;
+
+// One per world. Once per physics step (at the first query of that step) the members' ground
+// positions are binned into a grid whose cells are as wide as the widest pair of bodies, so a query
+// looks at nine cells. Adding and removing are O(1); queries see the positions of the step's start,
+// so the order in which agents update does not change the result.
+class Crowd {
+public:
+    // The crowd of the world; made on first use, gone when its last member leaves.
+    static Crowd& of(engine::World& world);
+    static size_t worldsWithCrowds();  // how many crowds exist now (for tests)
+
+    void add(AIAgent& agent);
+    void remove(AIAgent& agent);
+    size_t size() const { return members_.size(); }
+
+    // The ground offset (metres, y = 0) that takes `agent` halfway out of every
+    // member it overlaps this step (the other does the other half), at most `most` metres long.
+    engine::Vec3 separation(const AIAgent& agent, float most);
+
+private:
+    explicit Crowd(engine::World& world) : world_(world) {}
+    void rebuild();
+
+    struct Entry {
+        float x, z;    // ground position at the step's start, metres
+        float radius;  // metres
+        uint32_t cell;
+    };
+    engine::World& world_;
+    std::vector<AIAgent*> members_;  // each knows its index here
+    std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
+    std::vector<uint32_t> cellStart_;  // per cell, into order_; one more than cells
+    std::vector<uint32_t> order_;      // member indices sorted by cell
+    float cellSize_ = 1, minX_ = 0, minZ_ = 0;
+    uint32_t columns_ = 1, rows_ = 1;
+    uint64_t builtForStep_ = ~0ull;
+    bool changed_ = true;  // membership changed since the last rebuild
+};
+
+}  // namespace ai
