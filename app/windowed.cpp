@@ -7,6 +7,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/headless.hpp"
+#include "app/window_script.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
@@ -69,11 +70,25 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     world.setVideoBackend(&video);
     if (!setUpGame(world, o, err)) return 2;
 
-    while (window->pollEvents()) {
+    int code = 0;
+    bool keepOpen = true;
+    if (!o.script.empty()) code = runWindowScript(*window, world, o, out, err, keepOpen);
+    // Without a script --frames and --seconds end the run, as they do headless.
+    int frames = 0;
+    double seconds = 0;
+    const bool limited = o.script.empty() && (o.frames >= 0 || o.seconds > 0);
+    while (keepOpen && window->pollEvents()) {
         float dt = window->waitForNextFrame(world.services().quality().targetFrameRate());
         world.tick(dt);
+        ++frames;
+        seconds += dt;
+        if (limited && ((o.frames >= 0 && frames >= o.frames) || (o.seconds > 0 && seconds >= o.seconds))) break;
     }
-    return 0;
+    if (!o.screenshot.empty() && !window->renderer().screenshot(o.screenshot)) {
+        err << "bonesiege: --screenshot " << o.screenshot << " could not be written\n";
+        if (code == 0) code = 1;
+    }
+    return code;
 }
 
 }  // namespace app

@@ -201,11 +201,24 @@ void ScriptRunner::addCommand(const std::string& name, Command cmd) { extra_.emp
 std::string ScriptRunner::where(int line) const { return name_ + ":" + std::to_string(line) + ": "; }
 
 void ScriptRunner::frame() {
-    world_.tick(dt_);
+    if (stopCode_) return;
+    if (driver_)
+        lastFrameSeconds_ = driver_();
+    else
+        world_.tick(dt_);
     if (frameHook_) frameHook_();
 }
 
 void ScriptRunner::advanceSeconds(float seconds) {
+    if (driver_) {
+        // Frames at the driver's pace until the time has passed.
+        double passed = 0;
+        while (passed + 1e-4 < seconds && !stopCode_) {
+            frame();
+            passed += lastFrameSeconds_;
+        }
+        return;
+    }
     // Whole frames of the fixed delta covering the time; the tolerance keeps 1.0 / (1/60) at 60.
     int n = static_cast<int>(std::ceil(seconds / dt_ - 1e-4));
     for (int i = 0; i < n; ++i) frame();
@@ -218,6 +231,7 @@ int ScriptRunner::run(std::istream& script, const std::string& name) {
     while (std::getline(script, line)) {
         ++n;
         if (auto code = runLine(line, n)) return *code;
+        if (stopCode_) return *stopCode_;
     }
     return kExitOk;
 }
@@ -433,6 +447,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             for (auto& l : log::linesSince(logCursor_)) out_ << l << "\n";
         } else if (cmd == "quit") {
             needArgs(w, 0, "quit");
+            quit_ = true;
             return kExitOk;
         } else {
             for (auto& [name, fn] : extra_)

@@ -40,6 +40,14 @@ public:
     void addCommand(const std::string& name, Command cmd);
     // Called after every frame the script advances.
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    // Replaces the fixed-delta tick: the driver runs one frame at its own pace (a window's clock) and
+    // returns the real seconds it took; `wait` then adds those up.
+    void setFrameDriver(std::function<float()> driver) { driver_ = std::move(driver); }
+    // Ends the run after the current line with `exitCode` (the window was closed, say); later frames
+    // of that line are skipped.
+    void stop(int exitCode) { stopCode_ = exitCode; }
+    // True once a `quit` line ran.
+    bool quitRequested() const { return quit_; }
 
 private:
     void advanceSeconds(float seconds);
@@ -54,6 +62,10 @@ private:
     uint64_t logCursor_ = 0;
     std::vector<std::pair<std::string, Command>> extra_;
     std::function<void()> frameHook_;
+    std::function<float()> driver_;
+    std::optional<int> stopCode_;
+    float lastFrameSeconds_ = 0;
+    bool quit_ = false;
 };
 
 // Compares a seen value with an expected one: == != < <= > >= contains. Throws on an unknown op.

@@ -101,6 +101,15 @@ public:
         const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
         return {static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
     }
+    // The inverse of toScreen: drawable pixels (origin bottom-left) to window points (origin top-left).
+    void toWindow(Vec2 screen, int& x, int& y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        size(dw, dh);
+        x = static_cast<int>(std::lround(screen.x * static_cast<float>(ww) / static_cast<float>(std::max(dw, 1))));
+        y = static_cast<int>(std::lround((static_cast<float>(dh) - screen.y) * static_cast<float>(wh) /
+                                         static_cast<float>(std::max(dh, 1))));
+    }
     Vec2 fingerToScreen(float x, float y) const {
         int dw = 1, dh = 1;
         size(dw, dh);
@@ -222,6 +231,51 @@ public:
         WindowSize t = turnedSize(cur, usable);
         SDL_SetWindowSize(gl.window, t.width, t.height);
         SDL_SetWindowPosition(gl.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+
+    void pushMouse(MouseEvent what, Vec2 screen) override {
+        SDL_Event e{};
+        int x = 0, y = 0;
+        in->toWindow(screen, x, y);
+        if (what == MouseEvent::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(gl.window);
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            const bool down = what == MouseEvent::LeftDown || what == MouseEvent::RightDown;
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(gl.window);
+            e.button.button = what == MouseEvent::LeftDown || what == MouseEvent::LeftUp ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    void pushFinger(int id, FingerEvent what, Vec2 screen) override {
+        int dw = 1, dh = 1;
+        in->size(dw, dh);
+        SDL_Event e{};
+        e.type = what == FingerEvent::Down ? SDL_FINGERDOWN : what == FingerEvent::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = screen.x / static_cast<float>(std::max(dw, 1));
+        e.tfinger.y = 1 - screen.y / static_cast<float>(std::max(dh, 1));
+        e.tfinger.pressure = what == FingerEvent::Up ? 0.0f : 1.0f;
+        SDL_PushEvent(&e);
+    }
+
+    void pushWheel(Vec2 notches) override {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(gl.window);
+        e.wheel.x = static_cast<Sint32>(std::lround(notches.x));
+        e.wheel.y = static_cast<Sint32>(std::lround(notches.y));
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&e);
     }
 
     void toggleFullscreen() override {

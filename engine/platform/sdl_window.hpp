@@ -43,6 +43,14 @@ public:
     // The same as the F2 and F11 keys.
     virtual void turnOrientation() = 0;
     virtual void toggleFullscreen() = 0;
+
+    // Automation: events queued for the next pollEvents, which handles them exactly as the user's own.
+    // Positions are screen pixels with the origin at the bottom-left, as the input reports them.
+    enum class MouseEvent { LeftDown, LeftUp, RightDown, RightUp, Move };
+    enum class FingerEvent { Down, Move, Up };
+    virtual void pushMouse(MouseEvent what, Vec2 screen) = 0;
+    virtual void pushFinger(int id, FingerEvent what, Vec2 screen) = 0;
+    virtual void pushWheel(Vec2 notches) = 0;
 };
 
 // Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /
