@@ -16,10 +16,19 @@ namespace app {
 
 bool setUpGame(engine::World& world, const Options& o, std::ostream& err) {
     engine::random().reseed(o.seed);
-    std::string warning;
-    const std::string prefsPath = o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
-    world.services().setPrefs(engine::PrefStore::open(prefsPath, &warning));
-    if (!warning.empty()) err << "bonesiege: " << warning << "\n";
+    if (o.memoryPrefs) {
+        world.services().setPrefs(engine::PrefStore::openInMemory());
+    } else {
+        std::string warning;
+        auto store = o.prefsPath.empty() ? engine::PrefStore::open(engine::PrefStore::defaultPath(), &warning)
+                                         : engine::PrefStore::openNamed(o.prefsPath, &warning);
+        if (!store) {
+            err << "bonesiege: " << warning << "\n";
+            return false;
+        }
+        if (!warning.empty()) err << "bonesiege: " << warning << "\n";
+        world.services().setPrefs(std::move(store));
+    }
     world.services().setSystemLanguage(o.systemLanguage.empty()
                                            ? engine::systemLanguageFromEnvironment()
                                            : engine::parseSystemLanguage(o.systemLanguage).value());

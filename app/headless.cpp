@@ -2,12 +2,14 @@
 #include "app/headless.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/game_setup.hpp"
 #include "engine/app/log.hpp"
+#include "engine/app/run_limits.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/automation/script_runner.hpp"
@@ -25,38 +27,40 @@ namespace {
 class Screenshots {
 public:
     explicit Screenshots(engine::World& w) : world_(w) {}
-    bool take(const std::string& path, std::ostream& err) {
-        if (!gl_ && !failed_) {
+    // Empty on success, else the one-line reason.
+    std::string take(const std::string& path) {
+        if (!gl_ && noGl_.empty()) {
             std::string why;
             gl_ = engine::openOffscreenGl(&why);
             if (!gl_) {
-                failed_ = true;
-                err << "bonesiege: screenshot " << path << ": no OpenGL for drawing (" << why
-                    << "); run under a display or xvfb-run\n";
-                return false;
+                noGl_ = "no OpenGL for drawing (" + why + "); run under a display or xvfb-run";
+            } else {
+                gl_->renderer().setDrawEveryFrame(false);
+                world_.setRenderBackend(&gl_->renderer());
+                gl_->renderer().render(world_);
             }
-            gl_->renderer().setDrawEveryFrame(false);
-            world_.setRenderBackend(&gl_->renderer());
-            gl_->renderer().render(world_);
         }
-        if (!gl_) return false;
-        if (!gl_->renderer().screenshot(path)) {
-            err << "bonesiege: screenshot " << path << " could not be written\n";
-            return false;
-        }
-        return true;
+        if (!gl_) return "screenshot " + path + ": " + noGl_;
+        if (!gl_->renderer().screenshot(path))
+            return "screenshot " + path + " could not be written; check that its folder exists and is writable";
+        return {};
     }
 
 private:
     engine::World& world_;
     std::unique_ptr<engine::OffscreenGl> gl_;
-    bool failed_ = false;
+    std::string noGl_;  // why drawing is impossible, once known
 };
 }  // namespace
 
 int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
     std::ifstream scriptFile;
     if (!o.script.empty() && o.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            err << "bonesiege: script '" << o.script << "' is a folder; name a script file\n";
+            return engine::automation::kExitBadInput;
+        }
         scriptFile.open(o.script);
         if (!scriptFile) {
             err << "bonesiege: cannot read script '" << o.script << "'\n";
@@ -95,9 +99,9 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         game::bot::Bot bot(world, input, settings);
         // Without a limit the bot plays until the player dies; an hour of battle is the backstop.
         const float seconds = o.seconds > 0 ? o.seconds : 3600.0f;
-        const int frames = static_cast<int>(std::ceil(seconds / o.dt - 1e-4f));
+        const int64_t frames = engine::framesCovering(seconds, o.dt);
         const int reportEvery = std::max(1, static_cast<int>(std::lround(10.0f / o.dt)));
-        for (int i = 0; i < frames && !bot.finished(); ++i) {
+        for (int64_t i = 0; i < frames && !bot.finished(); ++i) {
             bot.beforeFrame(o.dt);
             world.tick(o.dt);
             bot.afterFrame();
@@ -115,7 +119,7 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
                 error = "usage: screenshot FILE";
                 return false;
             }
-            shots.take(a[0], err);
+            if (std::string why = shots.take(a[0]); !why.empty()) throw engine::automation::CommandFailed(why);
             return true;
         });
         if (o.script == "-")
@@ -125,7 +129,11 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         else
             for (int i = 0; i < std::max(o.frames, 0); ++i) runner.frame();
     }
-    if (!o.screenshot.empty()) shots.take(o.screenshot, err);
+    if (!o.screenshot.empty() && code == engine::automation::kExitOk)
+        if (std::string why = shots.take(o.screenshot); !why.empty()) {
+            err << "bonesiege: " << why << "\n";
+            return engine::automation::kExitRunFailed;
+        }
     return code;
 }
 

@@ -27,6 +27,7 @@ struct Options {
     int frames = -1;    // frames to run when no script is given
     std::string screenshot;
     bool botProgress = false;  // the bot reports every ten seconds on standard error
+    bool memoryPrefs = false;  // a store that lives only for this run, whatever --prefs says
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

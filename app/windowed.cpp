@@ -8,6 +8,7 @@
 #include "app/headless.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/automation/script_runner.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/time/time.hpp"
@@ -21,13 +22,21 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     wo.width = o.screenGiven ? o.screenWidth : 540;
     wo.height = o.screenGiven ? o.screenHeight : 960;
     std::string why;
-    auto window = engine::openWindow(wo, &why);
+    bool noDisplay = false;
+    auto window = engine::openWindow(wo, &why, &noDisplay);
+    if (!window && !noDisplay) {
+        err << "bonesiege: no window can be opened: " << why << "\n";
+        return engine::automation::kExitRunFailed;
+    }
     if (!window) {
-        err << "bonesiege: no window can be opened (" << why << "); playing a headless bot battle instead\n";
+        // A bot's battle must never become the player's scores: it plays on a store of its own.
+        err << "bonesiege: no display (" << why << "); playing a headless bot battle instead, with "
+            << "preferences in memory only (the stored ones are not touched)\n";
         Options h = o;
         h.headless = true;
         h.bot = true;
         h.botProgress = true;
+        h.memoryPrefs = true;
         if (h.seconds <= 0) h.seconds = 120;
         std::istringstream none;
         return runHeadless(h, none, out, err);
@@ -41,7 +50,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     engine::NullVideoBackend video;
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
-    if (!setUpGame(world, o, err)) return 2;
+    if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
     while (window->pollEvents()) {
         float dt = window->waitForNextFrame(world.services().quality().targetFrameRate());

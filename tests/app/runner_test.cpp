@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "script.txt:2: expect failed: time.frame == 3 (seen 2)", ""},
         ScriptCase{"ExpectStopsTheRun", "expect time.frame > 0\nget time\n", 1, "script.txt:1:", ""},
         ScriptCase{"UnknownCommand", "frames 1\njump 3\n", 2, "script.txt:2: unknown command 'jump'", ""},
-        ScriptCase{"BadNumber", "wait soon\n", 2, "script.txt:1: SECONDS must be a number, got 'soon'", ""},
+        ScriptCase{"BadNumber", "wait soon\n", 2, "script.txt:1: SECONDS must be a number from 0 to 86400, got 'soon'", ""},
         ScriptCase{"WrongArgCount", "tap 10\n", 2, "script.txt:1: usage: tap X Y", ""},
         ScriptCase{"BadOperator", "expect time.frame ~ 1\n", 2, "unknown comparison '~'", ""},
         ScriptCase{"UnknownTarget", "get Nowhere/Thing\n", 2, "no active object at path 'Nowhere/Thing'", ""},
@@ -45,7 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BadOrientation", "orientation Sideways\n", 2, "unknown orientation 'Sideways'", ""},
         ScriptCase{"UnclosedQuote", "expect prefs.X == \"open\n", 2, "unclosed double quote", ""},
         ScriptCase{"QuitEndsEarly", "quit\njump\n", 0, "", ""},
-        ScriptCase{"QuotedPathWithASpace", "get \"Main Camera\":Camera.nearClipPlane\n", 0, "", ""}),
+        ScriptCase{"QuotedPathWithASpace", "get \"Main Camera\":Camera.nearClipPlane\n", 0, "", ""},
+        // Bytes that are not UTF-8 are shown replaced, never an abort.
+        ScriptCase{"FailedExpectWithBytesThatAreNotUtf8", "expect time.frame == \"\xff\xfe\"\n", 1,
+                   "expect failed: time.frame == \"\\\"\xEF\xBF\xBD\xEF\xBF\xBD\\\"\" (seen 0)", ""},
+        ScriptCase{"GetOfBytesThatAreNotUtf8", "get \xc3\x28/x\n", 2, "no active object at path '\xEF\xBF\xBD(/x'", ""},
+        ScriptCase{"DeeplyNestedExpectValue", "expect time.frame == [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n", 2, "nested deeper than 64 levels", ""},
+        // Huge times are refused instead of overflowing into zero work.
+        ScriptCase{"WaitOfAHugeTime", "wait 1e30\n", 2, "SECONDS must be a number from 0 to 86400, got '1e30'", ""},
+        ScriptCase{"SwipeOfAHugeTime", "swipe 0 0 10 10 1e30\n", 2, "SECONDS must be a number from 0 to 86400", ""},
+        ScriptCase{"FramesBeyondADay", "frames 99999999999\n", 2, "N must be a whole number from 0 to 5184000", ""},
+        ScriptCase{"ScreenBeyondItsBound", "screen 99999 99999\n", 2, "W must be a whole number from 1 to 8192", ""},
+        ScriptCase{"ScreenshotThatCannotBeWritten", "screenshot /nonexistent-folder/shot.png\n", 3,
+                   "script.txt:1: screenshot /nonexistent-folder/shot.png", ""},
+        ScriptCase{"CountUnderAPath", "wait 3.1\ncount Canvas/MenuCanvas\nexpect time.frame > 0\n", 0, "", ""},
+        ScriptCase{"CountOfAMissingPath", "count Nowhere/Here\n", 2, "count: no active object at path 'Nowhere/Here'", ""},
+        ScriptCase{"SetAReflectedField", "set Camera.nearClipPlane 0.5\nexpect Camera.nearClipPlane == 0.5\n", 0, "", ""},
+        ScriptCase{"SetWithAValueOfTheWrongKind", "set Camera.nearClipPlane near\n", 2,
+                   "set Camera: 'nearClipPlane' wants a finite number", ""},
+        ScriptCase{"SetOfAnUnknownField", "set Camera.nearClip 0.5\n", 2, "set Camera: no public field 'nearClip'", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runner, BadFlagsExitWithTwoAndNameTheFlag) {
@@ -58,7 +77,12 @@ TEST(Runner, BadFlagsExitWithTwoAndNameTheFlag) {
                               FlagCase{{"--headless", "--screen", "100"}, "--screen needs WIDTHxHEIGHT"},
                               FlagCase{{"--headless", "--wat"}, "unknown flag '--wat'"},
                               FlagCase{{"--headless", "--system-language", "Klingon"}, "--system-language needs"},
-                              FlagCase{{"--headless", "--script", "/nonexistent/s.txt"}, "cannot read script"}}) {
+                              FlagCase{{"--headless", "--script", "/nonexistent/s.txt"}, "cannot read script"},
+                              FlagCase{{"--headless", "--script", "/tmp"}, "script '/tmp' is a folder"},
+                              FlagCase{{"--headless", "--bot", "--seconds", "1e30"}, "--seconds needs a number of seconds from 0 to 86400"},
+                              FlagCase{{"--headless", "--dt", "1e-9"}, "--dt needs seconds per frame from 0.0001 to 1"},
+                              FlagCase{{"--headless", "--screen", "99999x99999"}, "each from 1 to 8192"},
+                              FlagCase{{"--headless", "--screen", "20000x20000"}, "each from 1 to 8192"}}) {
         auto r = runGameArgs(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args.back();
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -71,6 +95,23 @@ TEST(Runner, HelpListsTheFlags) {
     for (const char* flag : {"--headless", "--seed", "--dt", "--prefs", "--script", "--screen", "--orientation",
                              "--system-language"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(Runner, HelpNamesEveryEnvironmentVariableTheProgramReads) {
+    auto r = runGameArgs({"--help"});
+    for (const char* name : {"BONESIEGE_ASSETS", "BONESIEGE_URL_OPENER", "XDG_DATA_HOME", "HOME", "LC_ALL", "LC_MESSAGES",
+                             "LANG", "SDL_VIDEODRIVER", "DISPLAY"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+}
+
+TEST(Runner, CountsObjectsUnderAPathAndOfAComponentType) {
+    auto r = runGame("wait 3.1\ncount :Camera\ncount :NoSuchType\ncount \"Main Camera\"\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_GE(std::stoi(lines[0]), 1);
+    EXPECT_EQ(lines[1], "0");
+    EXPECT_GE(std::stoi(lines[2]), 0);
 }
 
 TEST(Runner, ScriptFromStandardInput) {
