@@ -44,6 +44,7 @@ BattlefieldSpec loadBattlefield(const std::filesystem::path& file) {
         }
         spec.spawnPoints.push_back(std::move(p));
     }
+    top.finish();
     return spec;
 }
 

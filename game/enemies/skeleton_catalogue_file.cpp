@@ -137,6 +137,7 @@ std::vector<SkeletonKindSpec> loadSkeletonCatalogue(const std::filesystem::path&
         if (entryOf[static_cast<size_t>(i)] < 0)
             top.fail("skeletons", "has no entry for kind '" + std::string(skeletonNameText(static_cast<SkeletonNames>(i))) +
                                       "'; every kind needs its stats and templates");
+    top.finish();
     return out;
 }
 

@@ -47,6 +47,7 @@ WaveTableSpec loadWaveTable(const std::filesystem::path& file) {
                           "last one, so at least " + std::to_string(kMinWaves) + " are needed");
     for (size_t i = 0; i < list.size(); ++i)
         spec.waves.push_back(readWave(top.element("waves", i, tables::entryLabel(list[i], "name"))));
+    top.finish();
     return spec;
 }
 

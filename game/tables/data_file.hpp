@@ -70,7 +70,9 @@ public:
     FieldReader element(std::string_view key, size_t i, std::string_view label = {}) const;
     FieldReader childReader(std::string_view key) const;
 
-    // Checks for unknown keys now instead of at the end of the reader's scope.
+    // Checks for unknown keys now instead of at the end of the reader's scope. Call it on the
+    // top-level reader before returning what was read: an error thrown from a destructor after the
+    // result is built would leave that result undestroyed.
     void finish();
 
     [[noreturn]] void fail(std::string_view key, const std::string& problem) const;

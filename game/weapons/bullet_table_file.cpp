@@ -80,6 +80,7 @@ std::vector<BulletEntrySpec> loadBulletTable(const std::filesystem::path& file, 
         top.fail("bullets", "has " + tables::plural(out.size(), "entry") + "; the offer draws kinds 1 to length - 1, so "
                             "DoubleShot (4) can only be offered with at least " + std::to_string(needed) +
                             " entries (add the None entry)");
+    top.finish();
     return out;
 }
 
