@@ -8,6 +8,7 @@
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "engine/app/log.hpp"
+#include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/automation/script_runner.hpp"
 #include "engine/core/world.hpp"

@@ -10,9 +10,10 @@
 namespace hud {
 
 namespace {
+// Never destroyed: a world torn down during the program's exit still unlists its markers here.
 std::vector<HudMarker*>& registry() {
-    static std::vector<HudMarker*> markers;
-    return markers;
+    static auto* markers = new std::vector<HudMarker*>;
+    return *markers;
 }
 void unlist(HudMarker* m) { std::erase(registry(), m); }
 }  // namespace
