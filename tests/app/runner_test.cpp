@@ -1,6 +1,14 @@
 // The headless runner's flags, script errors and exit codes, through the real executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
 #include "tests/support/run_game.hpp"
 
 namespace {
@@ -59,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ScreenBeyondItsBound", "screen 99999 99999\n", 2, "W must be a whole number from 1 to 8192", ""},
         ScriptCase{"ScreenshotThatCannotBeWritten", "screenshot /nonexistent-folder/shot.png\n", 3,
                    "script.txt:1: screenshot /nonexistent-folder/shot.png", ""},
-        ScriptCase{"CountUnderAPath", "wait 3.1\ncount Canvas/MenuCanvas\nexpect time.frame > 0\n", 0, "", ""},
         ScriptCase{"CountOfAMissingPath", "count Nowhere/Here\n", 2, "count: no active object at path 'Nowhere/Here'", ""},
         ScriptCase{"SetAReflectedField", "set Camera.nearClipPlane 0.5\nexpect Camera.nearClipPlane == 0.5\n", 0, "", ""},
         ScriptCase{"SetWithAValueOfTheWrongKind", "set Camera.nearClipPlane near\n", 2,
@@ -105,13 +112,71 @@ TEST(Runner, HelpNamesEveryEnvironmentVariableTheProgramReads) {
 }
 
 TEST(Runner, CountsObjectsUnderAPathAndOfAComponentType) {
-    auto r = runGame("wait 3.1\ncount :Camera\ncount :NoSuchType\ncount \"Main Camera\"\n");
+    auto r = runGame("wait 3.1\ncount :Camera\ncount :NoSuchType\ncount Canvas/MenuCanvas\nget Canvas/MenuCanvas\n"
+                     "count Canvas:Button\ncount Canvas/MenuCanvas:Button\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto lines = r.lines();
-    ASSERT_EQ(lines.size(), 3u) << r.out;
-    EXPECT_GE(std::stoi(lines[0]), 1);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "1");  // the one camera of the battlefield
     EXPECT_EQ(lines[1], "0");
-    EXPECT_GE(std::stoi(lines[2]), 0);
+    const auto menu = nlohmann::json::parse(lines[3]);
+    EXPECT_EQ(std::stoul(lines[2]), menu["children"].size()) << "every child of the menu canvas is active";
+    EXPECT_GT(std::stoi(lines[5]), 0);
+    EXPECT_GE(std::stoi(lines[4]), std::stoi(lines[5])) << "the whole canvas holds at least the menu's buttons";
+}
+
+TEST(Runner, SetWritesAFieldTheGameThenUses) {
+    auto r = runGame("wait 3.1\nset PlayerHealth.CurrentHealth 55\nget PlayerHealth.CurrentHealth\n"
+                     "set \"Main Camera\":Camera.enabled false\nget \"Main Camera\":Camera.enabled\n"
+                     "set PlayerHealth.count 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "55\nfalse\n");
+    EXPECT_NE(r.err.find("script.txt:6: set PlayerHealth: 'count' is a computed view"), std::string::npos) << r.err;
+}
+
+TEST(Runner, APreferenceFileThatIsNotAStoreIsRefusedAndKept) {
+    testing_support::TempFolder tmp;
+    const std::string notes = tmp.file("notes.txt");
+    { std::ofstream(notes) << "shopping: bread, milk\n"; }
+    auto r = runGameArgs({"--headless", "--prefs", notes, "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("'" + notes + "' is not a Bone Siege preference store"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "shopping: bread, milk\n");
+    EXPECT_FALSE(std::filesystem::exists(notes + "-wal"));
+}
+
+TEST(Runner, StoreWarningIsPrintedOnce) {
+    testing_support::TempFolder tmp;
+    const std::string empty = tmp.file("empty.sqlite3");
+    { std::ofstream{empty}; }
+    auto r = runGameArgs({"--headless", "--prefs", empty, "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    size_t first = r.err.find("was empty (0 bytes)");
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("was empty (0 bytes)", first + 1), std::string::npos) << r.err;
+}
+
+// Without a display the game plays a bot battle instead, and that battle never touches the player's store.
+TEST(Runner, NoDisplayFallbackPlaysOnAStoreOfItsOwn) {
+    testing_support::TempFolder tmp;
+    const std::string store = tmp.file("player.sqlite3");
+    ASSERT_EQ(runGameArgs({"--headless", "--prefs", store, "--frames", "1"}).exitCode, 0);
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    auto r = runGameArgs({"--prefs", store, "--seconds", "20", "--seed", "3"});
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("preferences in memory only"), std::string::npos) << r.err;
+    auto after = runGame("get prefs\n", {"--prefs", store});
+    EXPECT_EQ(after.out.find("LASTSCORE"), std::string::npos) << after.out;
 }
 
 TEST(Runner, ScriptFromStandardInput) {
