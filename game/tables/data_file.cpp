@@ -173,6 +173,11 @@ FieldReader::~FieldReader() noexcept(false) {
     if (armed_ && std::uncaught_exceptions() <= uncaught_) finish();
 }
 
+const nlohmann::json& FieldReader::object() const {
+    for (auto it = obj_.begin(); it != obj_.end(); ++it) know(it.key());
+    return obj_;
+}
+
 void FieldReader::know(std::string_view key) const {
     if (known_.find(key) == known_.end()) known_.emplace(key);
 }

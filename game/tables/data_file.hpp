@@ -43,7 +43,9 @@ public:
     // Refuses unknown keys (see above); it throws only when no other exception is on its way.
     ~FieldReader() noexcept(false);
 
-    const nlohmann::json& object() const { return obj_; }
+    // The raw object, for a loader that walks its keys itself (a table keyed by ids, say): every
+    // key then counts as known, since such a loader decides on its own what it accepts.
+    const nlohmann::json& object() const;
     const std::string& file() const { return file_; }
     const std::string& where() const { return where_; }
     bool has(std::string_view key) const;

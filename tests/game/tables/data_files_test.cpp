@@ -231,6 +231,41 @@ INSTANTIATE_TEST_SUITE_P(
                 {"field 'rate'", "must be a number", "[[[[", "..."}}),
     [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
 
+TEST(FieldReader, AnErrorOnItsWayIsReportedRatherThanTheUnknownKeys) {
+    const json doc = {{"count", "three"}, {"colour", "red"}};
+    try {
+        game::tables::FieldReader r("t.json", "entry 1", doc);
+        r.integer("count");
+        FAIL();
+    } catch (const game::tables::DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "t.json: entry 1: field 'count': must be a whole number, found \"three\"");
+    }
+}
+
+TEST(FieldReader, ALoaderThatWalksTheRawObjectAcceptsItsKeys) {
+    const json doc = {{"hello", "Merhaba"}, {"play", "Oyna"}};
+    game::tables::FieldReader r("texts.json", "", doc);
+    EXPECT_EQ(r.object().size(), 2u);
+    EXPECT_NO_THROW(r.finish());
+}
+
+TEST(FieldReader, UnknownKeysOfAnElementAreReportedWhenItsReaderEnds) {
+    const json doc = {{"groups", {{{"kind", "KING"}, {"cuont", 2}}}}};
+    game::tables::FieldReader top("waves.json", "waves[0] (Last)", doc);
+    try {
+        {
+            game::tables::FieldReader g = top.element("groups", 0, "KING");
+            g.text("kind");
+            g.integerOr("count", 0);
+        }
+        FAIL();
+    } catch (const game::tables::DataError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "waves.json: waves[0] (Last), groups[0] (KING): field 'cuont': is not a field here; did you mean 'count'?");
+    }
+    top.finish();
+}
+
 TEST(CombatDataFiles, BadJsonNamesTheFileAndTheLine) {
     try {
         game::loadWaveTable(fs::path(BONESIEGE_TEST_DATA) / "combat" / "trailing_comma.json");
