@@ -41,9 +41,16 @@ public:
             }
         }
         if (!gl_) return "screenshot " + path + ": " + noGl_;
-        if (!gl_->renderer().screenshot(path))
-            return "screenshot " + path + " could not be written; check that its folder exists and is writable";
-        return {};
+        // The renderer logs why a write failed; that reason becomes part of the one line reported.
+        uint64_t cursor = engine::log::endCursor();
+        engine::log::setEcho(false);
+        const bool written = gl_->renderer().screenshot(path);
+        engine::log::setEcho(true);
+        if (written) return {};
+        std::string why = "screenshot " + path + " could not be written";
+        auto lines = engine::log::linesSince(cursor);
+        if (!lines.empty()) why += ": " + lines.back().substr(lines.back().find(' ') + 1);
+        return why;
     }
 
 private:
