@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz/fuzz_temp_dir.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/tables/data_file.hpp"
+#include "tests/engine/app/temp_dir.hpp"
 
 namespace {
 
@@ -17,10 +17,10 @@ constexpr std::array<const char*, 4> kFiles{"battlefield.json", "skeletons.json"
 
 // One folder per table, each holding the shipped files; only the chosen table is rewritten.
 struct Folders {
-    fuzzing::TempDir root;
+    engine::test_support::TempDir root;
     Folders() {
         for (const char* fuzzed : kFiles) {
-            std::filesystem::path dir = root.path() / fuzzed;
+            std::filesystem::path dir = root / fuzzed;
             std::filesystem::create_directory(dir);
             for (const char* f : kFiles)
                 std::filesystem::copy_file(std::filesystem::path(BONESIEGE_ASSET_DIR) / "combat" / f, dir / f);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folders folders;
     if (size == 0) return 0;
     const char* file = kFiles[data[0] % kFiles.size()];
-    const std::filesystem::path dir = folders.root.path() / file;
+    const std::filesystem::path dir = folders.root / file;
     {
         std::ofstream out(dir / file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));

@@ -2,12 +2,13 @@
 // as a file the user named and as the default store, and every value is read.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/app/log.hpp"
 #include "engine/app/prefs.hpp"
-#include "fuzz/fuzz_temp_dir.hpp"
+#include "tests/engine/app/temp_dir.hpp"
 
 namespace {
 
@@ -24,12 +25,13 @@ void readEverything(engine::PrefStore& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzzing::TempDir dir;
+    static engine::test_support::TempDir dir;
     static bool quiet = (engine::log::setEcho(false), true);
     (void)quiet;
-    const std::string path = (dir.path() / "prefs.sqlite3").string();
+    const std::string path = dir / "prefs.sqlite3";
     for (int pass = 0; pass < 2; ++pass) {
-        dir.empty();
+        // A fresh folder for each open: moving a damaged file aside leaves copies behind.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
