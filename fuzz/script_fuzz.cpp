@@ -19,7 +19,7 @@
 namespace {
 
 // A script may ask for a day of frames; an input gets this many, then its run stops like a bad line.
-constexpr int kFrameBudget = 240;
+constexpr int kFrameBudget = 120;
 
 struct OutOfFrames : std::runtime_error {
     OutOfFrames() : std::runtime_error("frame budget spent") {}
