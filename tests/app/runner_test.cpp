@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/prefs.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace {
@@ -145,6 +146,19 @@ TEST(Runner, APreferenceFileThatIsNotAStoreIsRefusedAndKept) {
     std::ifstream in(notes);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "shopping: bread, milk\n");
     EXPECT_FALSE(std::filesystem::exists(notes + "-wal"));
+}
+
+TEST(Runner, AStoredStringThatIsNotUtf8PrintsReplaced) {
+    testing_support::TempFolder tmp;
+    const std::string store = tmp.file("p.sqlite3");
+    ASSERT_TRUE(engine::PrefStore::open(store, nullptr)->setString("language", "t\xFFr"));
+    auto r = runGame("get prefs.language\nget prefs\nexpect prefs.language == \"x\"\n", {"--prefs", store});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    auto lines = r.lines();
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], "\"t\xEF\xBF\xBDr\"");
+    EXPECT_NE(lines[1].find("\"language\":\"t\xEF\xBF\xBDr\""), std::string::npos) << lines[1];
+    EXPECT_NE(r.err.find("(seen \"t\xEF\xBF\xBDr\")"), std::string::npos) << r.err;
 }
 
 TEST(Runner, StoreWarningIsPrintedOnce) {
