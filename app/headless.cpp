@@ -26,7 +26,13 @@ namespace {
 // Drawing starts only when a picture is asked for; until then the null renderer stands in.
 class Screenshots {
 public:
-    explicit Screenshots(engine::World& w) : world_(w) {}
+    Screenshots(engine::World& w, engine::RenderBackend& fallback) : world_(w), fallback_(fallback) {}
+    // The offscreen GL goes before the world does: hand the world back the renderer it had.
+    ~Screenshots() {
+        if (gl_) world_.setRenderBackend(&fallback_);
+    }
+    Screenshots(const Screenshots&) = delete;
+    Screenshots& operator=(const Screenshots&) = delete;
     // Empty on success, else the one-line reason.
     std::string take(const std::string& path) {
         if (!gl_ && noGl_.empty()) {
@@ -55,6 +61,7 @@ public:
 
 private:
     engine::World& world_;
+    engine::RenderBackend& fallback_;
     std::unique_ptr<engine::OffscreenGl> gl_;
     std::string noGl_;  // why drawing is impossible, once known
 };
@@ -75,8 +82,13 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         }
     }
 
-    engine::World world;
+    // The world's teardown still talks to its input and back-ends (a sound playing at the end is
+    // stopped), so they are made first and outlive it.
     engine::ScriptedInputSource input;
+    engine::NullRenderBackend render;
+    engine::NullAudioBackend audio;
+    engine::NullVideoBackend video;
+    engine::World world;
     input.state.screenWidth = o.screenWidth;
     input.state.screenHeight = o.screenHeight;
     input.state.orientation = o.orientation.value_or(o.screenWidth > o.screenHeight
@@ -85,9 +97,6 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     world.input().setSource(&input);
     world.input().beginFrame();
 
-    engine::NullRenderBackend render;
-    engine::NullAudioBackend audio;
-    engine::NullVideoBackend video;
     world.setRenderBackend(&render);
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
@@ -98,7 +107,7 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     });
     if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
-    Screenshots shots(world);
+    Screenshots shots(world, render);
     int code = engine::automation::kExitOk;
     if (o.bot) {
         game::bot::BotSettings settings;

@@ -42,12 +42,13 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return runHeadless(h, none, out, err);
     }
 
+    // Made before the world and so gone after it: its teardown still stops sounds and videos.
+    engine::NullAudioBackend audio;
+    engine::NullVideoBackend video;
     engine::World world;
     world.input().setSource(&window->input());
     world.input().beginFrame();
     world.setRenderBackend(&window->renderer());
-    engine::NullAudioBackend audio;
-    engine::NullVideoBackend video;
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
     if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
