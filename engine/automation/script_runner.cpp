@@ -125,6 +125,20 @@ int countCarrying(World& w, GameObject* from, std::string_view type) {
     return n;
 }
 
+// The component a `call` or `set` acts on: of `type` on the object at `path`, or the registered one.
+Component* targetComponent(World& w, const std::string& path, const std::string& type, const char* command) {
+    Component* c = nullptr;
+    if (!path.empty()) {
+        GameObject* obj = findPath(w, path);
+        if (!obj) throw BadLine(std::string(command) + ": no active object at path '" + path + "'");
+        c = obj->getComponentByTypeName(type);
+    } else {
+        c = w.findComponentByTypeName(type);
+    }
+    if (!c) throw BadLine(std::string(command) + ": no " + type + " in the scene");
+    return c;
+}
+
 nlohmann::json typedPref(const PrefStore::Entry& e) {
     switch (e.type) {
         case PrefStore::Type::Int: return std::stoi(e.value);
@@ -411,15 +425,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             std::string type = target.substr(0, dot), op = target.substr(dot + 1);
             const console::Operation* fn = console::find(type, op);
             if (!fn) throw BadLine("call: '" + type + "." + op + "' is not an exposed operation");
-            Component* c = nullptr;
-            if (!path.empty()) {
-                GameObject* obj = findPath(world_, path);
-                if (!obj) throw BadLine("call: no active object at path '" + path + "'");
-                c = obj->getComponentByTypeName(type);
-            } else {
-                c = world_.findComponentByTypeName(type);
-            }
-            if (!c) throw BadLine("call: no " + type + " in the scene");
+            Component* c = targetComponent(world_, path, type, "call");
             console::Args args(w.begin() + 2, w.end());
             for (auto& a : args)
                 if (a.size() >= 2 && a.front() == '"' && a.back() == '"') a = a.substr(1, a.size() - 2);
@@ -463,15 +469,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
                 throw BadLine("set: TARGET must be Type.field");
             std::string type = target.substr(0, dot), field = target.substr(dot + 1);
-            Component* c = nullptr;
-            if (!path.empty()) {
-                GameObject* obj = findPath(world_, path);
-                if (!obj) throw BadLine("set: no active object at path '" + path + "'");
-                c = obj->getComponentByTypeName(type);
-            } else {
-                c = world_.findComponentByTypeName(type);
-            }
-            if (!c) throw BadLine("set: no " + type + " in the scene");
+            Component* c = targetComponent(world_, path, type, "set");
             if (std::string e = setField(*c, field, valueText); !e.empty()) throw BadLine("set " + type + ": " + e);
         } else if (cmd == "log") {
             needArgs(w, 0, "log");
