@@ -17,10 +17,23 @@ namespace app {
 
 bool setUpGame(engine::World& world, const Options& o, std::ostream& err) {
     engine::random().reseed(o.seed);
-    std::string warning;
-    const std::string prefsPath = o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
-    world.services().setPrefs(engine::PrefStore::open(prefsPath, &warning));
-    if (!warning.empty()) err << "bonesiege: " << warning << "\n";
+    // Empty for a store that lives only for this run; every store kept beside it then lives in memory too.
+    const std::string prefsPath =
+        o.memoryPrefs ? std::string() : o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
+    if (prefsPath.empty()) {
+        world.services().setPrefs(engine::PrefStore::openInMemory());
+    } else {
+        std::string warning;
+        // A file the user named is refused when it is not a store; the default one is mended.
+        auto store = o.prefsPath.empty() ? engine::PrefStore::open(prefsPath, &warning)
+                                         : engine::PrefStore::openNamed(prefsPath, &warning);
+        if (!store) {
+            err << "bonesiege: " << warning << "\n";
+            return false;
+        }
+        if (!warning.empty()) err << "bonesiege: " << warning << "\n";
+        world.services().setPrefs(std::move(store));
+    }
     world.services().setSystemLanguage(o.systemLanguage.empty()
                                            ? engine::systemLanguageFromEnvironment()
                                            : engine::parseSystemLanguage(o.systemLanguage).value());

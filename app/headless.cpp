@@ -2,12 +2,14 @@
 #include "app/headless.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/game_setup.hpp"
 #include "engine/app/log.hpp"
+#include "engine/app/run_limits.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/automation/script_runner.hpp"
@@ -24,39 +26,55 @@ namespace {
 // Drawing starts only when a picture is asked for; until then the null renderer stands in.
 class Screenshots {
 public:
-    explicit Screenshots(engine::World& w) : world_(w) {}
-    bool take(const std::string& path, std::ostream& err) {
-        if (!gl_ && !failed_) {
+    Screenshots(engine::World& w, engine::RenderBackend& fallback) : world_(w), fallback_(fallback) {}
+    // The offscreen GL goes before the world does: hand the world back the renderer it had.
+    ~Screenshots() {
+        if (gl_) world_.setRenderBackend(&fallback_);
+    }
+    Screenshots(const Screenshots&) = delete;
+    Screenshots& operator=(const Screenshots&) = delete;
+    // Empty on success, else the one-line reason.
+    std::string take(const std::string& path) {
+        if (!gl_ && noGl_.empty()) {
             std::string why;
             gl_ = engine::openOffscreenGl(&why);
             if (!gl_) {
-                failed_ = true;
-                err << "bonesiege: screenshot " << path << ": no OpenGL for drawing (" << why
-                    << "); run under a display or xvfb-run\n";
-                return false;
+                noGl_ = "no OpenGL for drawing (" + why + "); run under a display or xvfb-run";
+            } else {
+                gl_->renderer().setDrawEveryFrame(false);
+                world_.setRenderBackend(&gl_->renderer());
+                gl_->renderer().render(world_);
             }
-            gl_->renderer().setDrawEveryFrame(false);
-            world_.setRenderBackend(&gl_->renderer());
-            gl_->renderer().render(world_);
         }
-        if (!gl_) return false;
-        if (!gl_->renderer().screenshot(path)) {
-            err << "bonesiege: screenshot " << path << " could not be written\n";
-            return false;
-        }
-        return true;
+        if (!gl_) return "screenshot " + path + ": " + noGl_;
+        // The renderer logs why a write failed; that reason becomes part of the one line reported.
+        uint64_t cursor = engine::log::endCursor();
+        engine::log::setEcho(false);
+        const bool written = gl_->renderer().screenshot(path);
+        engine::log::setEcho(true);
+        if (written) return {};
+        std::string why = "screenshot " + path + " could not be written";
+        auto lines = engine::log::linesSince(cursor);
+        if (!lines.empty()) why += ": " + lines.back().substr(lines.back().find(' ') + 1);
+        return why;
     }
 
 private:
     engine::World& world_;
+    engine::RenderBackend& fallback_;
     std::unique_ptr<engine::OffscreenGl> gl_;
-    bool failed_ = false;
+    std::string noGl_;  // why drawing is impossible, once known
 };
 }  // namespace
 
 int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
     std::ifstream scriptFile;
     if (!o.script.empty() && o.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            err << "bonesiege: script '" << o.script << "' is a folder; name a script file\n";
+            return engine::automation::kExitBadInput;
+        }
         scriptFile.open(o.script);
         if (!scriptFile) {
             err << "bonesiege: cannot read script '" << o.script << "'\n";
@@ -64,11 +82,13 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         }
     }
 
-    // The back-ends outlive the world: its teardown still stops their voices and clips.
-    engine::FileVideoBackend video;
-    engine::NullAudioBackend audio;
-    engine::World world;
+    // The world's teardown still talks to its input and back-ends (a sound playing at the end is
+    // stopped, a clip closed), so they are made first and outlive it.
     engine::ScriptedInputSource input;
+    engine::NullRenderBackend render;
+    engine::NullAudioBackend audio;
+    engine::FileVideoBackend video;
+    engine::World world;
     input.state.screenWidth = o.screenWidth;
     input.state.screenHeight = o.screenHeight;
     input.state.orientation = o.orientation.value_or(o.screenWidth > o.screenHeight
@@ -81,7 +101,6 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     world.input().setSource(&input);
     world.input().beginFrame();
 
-    engine::NullRenderBackend render;
     world.setRenderBackend(&render);
     world.setAudioBackend(&audio);
     world.setVideoBackend(&video);
@@ -99,7 +118,7 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     }
     if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
-    Screenshots shots(world);
+    Screenshots shots(world, render);
     int code = engine::automation::kExitOk;
     if (o.bot) {
         game::bot::BotSettings settings;
@@ -109,9 +128,9 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         game::bot::Bot bot(world, input, settings);
         // Without a limit the bot plays until the player dies; an hour of battle is the backstop.
         const float seconds = o.seconds > 0 ? o.seconds : 3600.0f;
-        const int frames = static_cast<int>(std::ceil(seconds / o.dt - 1e-4f));
+        const int64_t frames = engine::framesCovering(seconds, o.dt);
         const int reportEvery = std::max(1, static_cast<int>(std::lround(10.0f / o.dt)));
-        for (int i = 0; i < frames && !bot.finished(); ++i) {
+        for (int64_t i = 0; i < frames && !bot.finished(); ++i) {
             bot.beforeFrame(o.dt);
             world.tick(o.dt);
             bot.afterFrame();
@@ -129,7 +148,7 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
                 error = "usage: screenshot FILE";
                 return false;
             }
-            shots.take(a[0], err);
+            if (std::string why = shots.take(a[0]); !why.empty()) throw engine::automation::CommandFailed(why);
             return true;
         });
         runner.addCommand("audio-out", [&](const std::vector<std::string>& a, std::string& error) {
@@ -155,11 +174,15 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
         else
             for (int i = 0; i < std::max(o.frames, 0); ++i) runner.frame();
     }
-    if (!o.screenshot.empty()) shots.take(o.screenshot, err);
     if (audio.recording() && !audio.stopRecording()) {
         err << "bonesiege: the WAV file could not be completed\n";
-        if (code == engine::automation::kExitOk) code = engine::automation::kExitBadInput;
+        if (code == engine::automation::kExitOk) code = engine::automation::kExitRunFailed;
     }
+    if (!o.screenshot.empty() && code == engine::automation::kExitOk)
+        if (std::string why = shots.take(o.screenshot); !why.empty()) {
+            err << "bonesiege: " << why << "\n";
+            return engine::automation::kExitRunFailed;
+        }
     return code;
 }
 

@@ -1,6 +1,7 @@
 // Flag parsing with messages that name the flag and the value it wants.
 #include "app/options.hpp"
 
+#include "engine/app/run_limits.hpp"
 #include "packages/game_services/service_connection.hpp"
 #include "engine/app/system_info.hpp"
 #include "engine/app/text_numbers.hpp"
@@ -9,8 +10,8 @@
 namespace app {
 
 namespace {
-bool parseFloat(const std::string& s, float& out) {
-    auto v = engine::parseFiniteFloat(s);
+bool parseFloat(const std::string& s, float& out, double min, double max) {
+    auto v = engine::parseFiniteFloat(s, static_cast<float>(min), static_cast<float>(max));
     if (v) out = *v;
     return v.has_value();
 }
@@ -19,8 +20,8 @@ bool parseU64(const std::string& s, uint64_t& out) {
     if (v) out = *v;
     return v.has_value();
 }
-bool parseInt(const std::string& s, int& out) {
-    auto v = engine::parseInt32(s);
+bool parseInt(const std::string& s, int& out, int min, int max) {
+    auto v = engine::parseInt32(s, min, max);
     if (v) out = *v;
     return v.has_value();
 }
@@ -30,7 +31,7 @@ bool parseSafeArea(const std::string& s, std::optional<engine::Rect>& out) {
     for (int i = 0; i < 4; ++i) {
         const size_t comma = s.find(',', start);
         if ((i < 3) == (comma == std::string::npos)) return false;
-        if (!parseFloat(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i]))
+        if (!parseFloat(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i], -8192, 8192))
             return false;
         start = comma + 1;
     }
@@ -49,7 +50,8 @@ const char* usageText() {
            "  --headless               run without a display or sound device\n"
            "  --seed N                 seed of the game's random numbers (default 1)\n"
            "  --dt SECONDS             real time per headless frame (default 1/60)\n"
-           "  --prefs PATH             preference store file (default: the user's data folder)\n"
+           "  --prefs PATH             preference store file (default: the user's data folder); a file\n"
+           "                           that is not a Bone Siege store is refused, never changed\n"
            "  --script FILE            run an automation script ('-' reads standard input)\n"
            "  --screen WxH             screen size in pixels (default 1080x1920)\n"
            "  --orientation NAME       Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight,\n"
@@ -83,10 +85,26 @@ const char* usageText() {
            "  screen W H | safearea X Y W H | orientation NAME | language NAME\n"
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
            "  audio-out FILE (record the sound from here on) | audio-out stop\n"
+           "  count PATH (active objects right under it) | count [PATH]:Type (objects carrying Type below PATH,\n"
+           "    or in the whole scene)\n"
+           "  set [PATH:]Type.field VALUE (a public number, true/false, text or [x, y, z] field)\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
            "          (A/B/C:position, A/B/C:eulerAngles, A/B/C:activeSelf: the object's own fields;\n"
            "          a vector field's .x .y .z picks one component)\n"
-           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
+           "  Times are seconds from 0 to 86400, frame counts at most 5184000, screen sides 1 to 8192.\n"
+           "\n"
+           "Environment:\n"
+           "  BONESIEGE_ASSETS         the asset folder (combat/, skills/, ui/, video/); default: the one beside\n"
+           "                           the program (a build) or under its install prefix (share/bonesiege/assets)\n"
+           "  BONESIEGE_URL_OPENER     program that opens web addresses (default xdg-open)\n"
+           "  XDG_DATA_HOME, HOME      where the preference store lives by default\n"
+           "                           ($XDG_DATA_HOME/bonesiege, else $HOME/.local/share/bonesiege)\n"
+           "  LC_ALL, LC_MESSAGES, LANG  the device language, first one set wins\n"
+           "  DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER, SDL_AUDIODRIVER  the display the window opens on and\n"
+           "                           the sound device (read by SDL)\n"
+           "\n"
+           "Exit status: 0 ok, 1 a failed expect, 2 a bad flag, script line, data file or preference file,\n"
+           "3 the run could not do what was asked (a screenshot not written, no window).\n"
            "\n"
            "In the window touch-screen fingers are touches, and:\n") +
                                     game::controls::desktopShortcutLines();
@@ -122,8 +140,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seed") {
             if (!value(v) || !parseU64(v, o.seed)) return fail("--seed needs a whole number >= 0, e.g. --seed 7");
         } else if (a == "--dt") {
-            if (!value(v) || !parseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1)
-                return fail("--dt needs seconds per frame in (0, 1], e.g. --dt 0.016667");
+            if (!value(v) || !parseFloat(v, o.dt, engine::kMinFrameSeconds, 1))
+                return fail("--dt needs seconds per frame from 0.0001 to 1, e.g. --dt 0.016667");
         } else if (a == "--prefs") {
             if (!value(v) || v.empty()) return fail("--prefs needs a file path");
             o.prefsPath = v;
@@ -132,9 +150,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.script = v;
         } else if (a == "--screen") {
             auto x = value(v) ? v.find('x') : std::string::npos;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), o.screenWidth) ||
-                !parseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth <= 0 || o.screenHeight <= 0)
-                return fail("--screen needs WIDTHxHEIGHT in pixels, e.g. --screen 1080x1920");
+            if (x == std::string::npos || !parseInt(v.substr(0, x), o.screenWidth, 1, engine::kMaxScreenSide) ||
+                !parseInt(v.substr(x + 1), o.screenHeight, 1, engine::kMaxScreenSide))
+                return fail("--screen needs WIDTHxHEIGHT in pixels, each from 1 to " +
+                            std::to_string(engine::kMaxScreenSide) + ", e.g. --screen 1080x1920");
             o.screenGiven = true;
         } else if (a == "--orientation") {
             engine::DeviceOrientation d;
@@ -151,14 +170,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                             v + "'");
             o.systemLanguage = v;
         } else if (a == "--seconds") {
-            if (!value(v) || !parseFloat(v, o.seconds) || o.seconds < 0)
-                return fail("--seconds needs a number of seconds >= 0");
+            if (!value(v) || !parseFloat(v, o.seconds, 0, engine::kMaxRunSeconds))
+                return fail("--seconds needs a number of seconds from 0 to 86400 (one day)");
         } else if (a == "--bot-controller") {
             if (!value(v) || (v != "swipe" && v != "joystick"))
                 return fail("--bot-controller needs swipe or joystick, got '" + v + "'");
             o.botController = v == "joystick" ? 1 : 0;
         } else if (a == "--frames") {
-            if (!value(v) || !parseInt(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
+            if (!value(v) || !parseInt(v, o.frames, 0, engine::kMaxFrameCount))
+                return fail("--frames needs a whole number from 0 to " + std::to_string(engine::kMaxFrameCount));
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a PNG file path");
             o.screenshot = v;

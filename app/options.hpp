@@ -36,6 +36,7 @@ struct Options {
     int botController = -1;    // the bot's aiming controller: 0 swipe, 1 joystick, -1 as stored
     bool mute = false;         // the window plays without its sound device
     std::string audioOut;      // WAV file of everything the mixer plays
+    bool memoryPrefs = false;  // a store that lives only for this run, whatever --prefs says
 };
 
 // Parses argv; on a bad flag returns nullopt and puts a message naming the flag into *error.

@@ -99,7 +99,7 @@ int runWindowScript(engine::WindowApp& window, engine::World& world, const Optio
         bridge.sync();
         if (!window.pollEvents()) {
             closed = true;
-            runner.stop(engine::automation::kExitExpectFailed);
+            runner.stop(engine::automation::kExitRunFailed);
             return 0.0f;
         }
         const float dt = window.waitForNextFrame(world.services().quality().targetFrameRate());
@@ -111,7 +111,8 @@ int runWindowScript(engine::WindowApp& window, engine::World& world, const Optio
             error = "usage: screenshot FILE";
             return false;
         }
-        if (!window.renderer().screenshot(a[0])) err << "bonesiege: screenshot " << a[0] << " could not be written\n";
+        if (!window.renderer().screenshot(a[0]))
+            throw engine::automation::CommandFailed("screenshot " + a[0] + " could not be written");
         return true;
     });
     const int code = o.script == "-" ? runner.run(std::cin, "<stdin>") : runner.run(file, o.script);

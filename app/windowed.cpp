@@ -10,6 +10,7 @@
 #include "app/window_script.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/automation/script_runner.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/safe_area_override.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -43,19 +44,27 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     wo.width = o.screenGiven ? o.screenWidth : 540;
     wo.height = o.screenGiven ? o.screenHeight : 960;
     std::string why;
-    auto window = engine::openWindow(wo, &why);
+    bool noDisplay = false;
+    auto window = engine::openWindow(wo, &why, &noDisplay);
+    if (!window && !noDisplay) {
+        err << "bonesiege: no window can be opened: " << why << "\n";
+        return engine::automation::kExitRunFailed;
+    }
     if (!window) {
-        err << "bonesiege: no window can be opened (" << why << "); playing a headless bot battle instead\n";
+        // A bot's battle must never become the player's scores: it plays on a store of its own.
+        err << "bonesiege: no display (" << why << "); playing a headless bot battle instead, with "
+            << "preferences in memory only (the stored ones are not touched)\n";
         Options h = o;
         h.headless = true;
         h.bot = true;
         h.botProgress = true;
+        h.memoryPrefs = true;
         if (h.seconds <= 0) h.seconds = 120;
         std::istringstream none;
         return runHeadless(h, none, out, err);
     }
 
-    // The back-ends outlive the world: its teardown still stops their voices and clips.
+    // Made before the world and so gone after it: its teardown still stops sounds and videos.
     engine::FileVideoBackend video;
     engine::NullAudioBackend silent;
     std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
@@ -68,13 +77,13 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     world.setRenderBackend(&window->renderer());
     world.setAudioBackend(device ? device.get() : &silent);
     world.setVideoBackend(&video);
-    if (!setUpGame(world, o, err)) return 2;
+    if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
 
     int code = 0;
     bool keepOpen = true;
     if (!o.script.empty()) code = runWindowScript(*window, world, o, out, err, keepOpen);
     // Without a script --frames and --seconds end the run, as they do headless.
-    int frames = 0;
+    int64_t frames = 0;
     double seconds = 0;
     const bool limited = o.script.empty() && (o.frames >= 0 || o.seconds > 0);
     while (keepOpen && window->pollEvents()) {
@@ -86,7 +95,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (!o.screenshot.empty() && !window->renderer().screenshot(o.screenshot)) {
         err << "bonesiege: --screenshot " << o.screenshot << " could not be written\n";
-        if (code == 0) code = 1;
+        if (code == engine::automation::kExitOk) code = engine::automation::kExitRunFailed;
     }
     return code;
 }

@@ -34,16 +34,19 @@ void appendLine(Ring& r, std::string_view tag, std::string_view part) {
     ++r.total;
 }
 
-void write(std::string_view tag, std::string_view text) {
+void write(std::string_view tag, std::string_view text, bool echo = true) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     Ring& r = ring();
     std::lock_guard lock(r.mutex);
+    const bool wasEchoing = r.echo;
+    r.echo = r.echo && echo;
     for (;;) {
         std::size_t newline = text.find('\n');
         appendLine(r, tag, text.substr(0, newline));
         if (newline == std::string_view::npos) break;
         text.remove_prefix(newline + 1);
     }
+    r.echo = wasEchoing;
 }
 
 }  // namespace
@@ -51,6 +54,7 @@ void write(std::string_view tag, std::string_view text) {
 void info(std::string_view text) { write("[info]", text); }
 void warn(std::string_view text) { write("[warn]", text); }
 void error(std::string_view text) { write("[error]", text); }
+void warnShownByCaller(std::string_view text) { write("[warn]", text, false); }
 
 void setEcho(bool echo) {
     Ring& r = ring();

@@ -18,6 +18,9 @@ inline constexpr std::size_t kRingCapacity = 2000;
 void info(std::string_view text);
 void warn(std::string_view text);
 void error(std::string_view text);
+// A warning the caller shows the user itself: kept for readers of the log, not echoed to stderr, so
+// it is printed once.
+void warnShownByCaller(std::string_view text);
 
 // Whether lines are also written to stderr (on by default; tests switch it off).
 void setEcho(bool echo);

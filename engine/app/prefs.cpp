@@ -124,8 +124,8 @@ void reportReadError(PrefStore::Impl& impl, std::string_view key) {
                "and check the file (it is moved aside and replaced on the next start if damaged)");
 }
 
-std::optional<Row> readRow(PrefStore::Impl& impl, std::string_view key) {
-    std::lock_guard lock(impl.mutex);
+// The caller holds impl.mutex.
+std::optional<Row> readRowLocked(PrefStore::Impl& impl, std::string_view key) {
     sqlite3_stmt* statement = impl.select.get();
     bindKey(statement, key);
     int rc = sqlite3_step(statement);
@@ -139,12 +139,21 @@ std::optional<Row> readRow(PrefStore::Impl& impl, std::string_view key) {
     return row;
 }
 
+std::optional<Row> readRow(PrefStore::Impl& impl, std::string_view key) {
+    std::lock_guard lock(impl.mutex);
+    return readRowLocked(impl, key);
+}
+
 template <class T>
-T readAs(PrefStore::Impl& impl, std::string_view key, const T& fallback) {
-    std::optional<Row> row = readRow(impl, key);
+T valueOr(const std::optional<Row>& row, const T& fallback) {
     if (row)
         if (const T* value = std::get_if<T>(&row->value)) return *value;
     return fallback;
+}
+
+template <class T>
+T readAs(PrefStore::Impl& impl, std::string_view key, const T& fallback) {
+    return valueOr<T>(readRow(impl, key), fallback);
 }
 
 // What a set binds: the value as given, without copying a string.
@@ -168,8 +177,14 @@ void bindValue(sqlite3_stmt* statement, int index, const ValueRef& value) {
     }
 }
 
-bool writeRow(PrefStore::Impl& impl, std::string_view key, const ValueRef& value) {
-    std::lock_guard lock(impl.mutex);
+void reportWriteError(PrefStore::Impl& impl, std::string_view key, const std::string& message) {
+    log::error("could not save preference '" + std::string(key) + "' to " + where(impl.path) +
+               ": " + message + "; its previous value is kept. Check free disk space and that "
+               "the file and its folder are writable");
+}
+
+// The caller holds impl.mutex. Empty on success, else SQLite's message.
+std::string writeRowLocked(PrefStore::Impl& impl, std::string_view key, const ValueRef& value) {
     sqlite3_stmt* statement = impl.upsert.get();
     bindKey(statement, key);
     sqlite3_bind_text(statement, 2, typeTag(typeOf(value)), -1, SQLITE_STATIC);
@@ -178,15 +193,26 @@ bool writeRow(PrefStore::Impl& impl, std::string_view key, const ValueRef& value
     std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(impl.db.get());
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) return {};
+    return message.empty() ? std::string("unknown error") : message;
+}
+
+bool writeRow(PrefStore::Impl& impl, std::string_view key, const ValueRef& value) {
+    std::lock_guard lock(impl.mutex);
+    std::string message = writeRowLocked(impl, key, value);
+    if (message.empty()) return true;
     // A failed statement rolls its own transaction back; make sure nothing is left open that
     // would swallow the next set.
     if (!sqlite3_get_autocommit(impl.db.get()))
         sqlite3_exec(impl.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    log::error("could not save preference '" + std::string(key) + "' to " + where(impl.path) +
-               ": " + message + "; its previous value is kept. Check free disk space and that "
-               "the file and its folder are writable");
+    reportWriteError(impl, key, message);
     return false;
+}
+
+void refuseNaN(std::string_view key) {
+    // SQLite turns NaN into NULL; refusing keeps the old value instead of losing the key.
+    log::error("refusing to save NaN as preference '" + std::string(key) +
+               "'; its previous value is kept. The caller computed an invalid number");
 }
 
 }  // namespace
@@ -212,9 +238,7 @@ bool PrefStore::setInt(std::string_view key, int value) {
 
 bool PrefStore::setFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
-        // SQLite turns NaN into NULL; refusing keeps the old value instead of losing the key.
-        log::error("refusing to save NaN as preference '" + std::string(key) +
-                   "'; its previous value is kept. The caller computed an invalid number");
+        refuseNaN(key);
         return false;
     }
     return writeRow(*impl_, key, value);
@@ -222,6 +246,67 @@ bool PrefStore::setFloat(std::string_view key, float value) {
 
 bool PrefStore::setString(std::string_view key, std::string_view value) {
     return writeRow(*impl_, key, value);
+}
+
+int PrefStore::Batch::getInt(std::string_view key, int fallback) const {
+    return valueOr<int>(readRowLocked(impl_, key), fallback);
+}
+
+float PrefStore::Batch::getFloat(std::string_view key, float fallback) const {
+    return valueOr<float>(readRowLocked(impl_, key), fallback);
+}
+
+std::string PrefStore::Batch::getString(std::string_view key, const std::string& fallback) const {
+    return valueOr<std::string>(readRowLocked(impl_, key), fallback);
+}
+
+void PrefStore::Batch::setInt(std::string_view key, int value) {
+    if (failed_) return;
+    if (std::string e = writeRowLocked(impl_, key, value); !e.empty()) {
+        reportWriteError(impl_, key, e);
+        failed_ = true;
+    }
+}
+
+void PrefStore::Batch::setFloat(std::string_view key, float value) {
+    if (failed_) return;
+    if (std::isnan(value)) {
+        refuseNaN(key);
+        failed_ = true;
+        return;
+    }
+    if (std::string e = writeRowLocked(impl_, key, value); !e.empty()) {
+        reportWriteError(impl_, key, e);
+        failed_ = true;
+    }
+}
+
+void PrefStore::Batch::setString(std::string_view key, std::string_view value) {
+    if (failed_) return;
+    if (std::string e = writeRowLocked(impl_, key, value); !e.empty()) {
+        reportWriteError(impl_, key, e);
+        failed_ = true;
+    }
+}
+
+bool PrefStore::transaction(const std::function<bool(Batch&)>& body) {
+    std::lock_guard lock(impl_->mutex);
+    sqlite3* db = impl_->db.get();
+    // IMMEDIATE takes the write lock first, so what the body reads cannot change before it writes.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log::error("could not start a transaction on " + where(impl_->path) + ": " + sqlite3_errmsg(db) +
+                   "; nothing was saved. Quit other copies of the game using the same file");
+        return false;
+    }
+    Batch batch(*impl_);
+    const bool wanted = body(batch);
+    if (wanted && !batch.failed_) {
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        log::error("could not save to " + where(impl_->path) + ": " + sqlite3_errmsg(db) +
+                   "; nothing of the transaction was kept");
+    }
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 std::optional<PrefStore::Entry> PrefStore::find(std::string_view key) const {

@@ -1,8 +1,10 @@
 // Opening the preference store: folder creation, damage checks, moving a damaged file aside.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <atomic>
 #include <ctime>
 #include <cstdio>
 #include <system_error>
@@ -17,17 +19,21 @@ namespace engine {
 namespace {
 
 using store_files::createParents;
+using store_files::kCompanionSuffixes;
 using store_files::exists;
 using store_files::moveAside;
 
-// How long a connection waits for another process's lock before giving up, in milliseconds.
-constexpr int kBusyTimeoutMs = 2000;
+// How long a connection waits for another process's lock before giving up, in milliseconds. Many
+// games starting at once on one store queue for it; each holds it for a few milliseconds.
+constexpr int kBusyTimeoutMs = 10000;
 
 struct Verdict {
     enum Kind { Ours, Empty, Damaged, Unusable } kind;
     std::string reason;
 };
 
+// What open() does with a file that is not a store.
+enum class Foreign { MoveAside, Refuse };
 
 
 std::string errorOf(sqlite3* db) { return sqlite3_errmsg(db); }
@@ -118,11 +124,46 @@ bool connect(const std::string& path, prefs_db::Db& db, std::string& error) {
     return true;
 }
 
+// Sets up the schema in an empty database. Another game may be doing the same to the same empty
+// file, so the emptiness is checked again under the write lock and a store found there is kept.
 bool createSchema(sqlite3* db, std::string& error) {
-    std::string sql = std::string("BEGIN IMMEDIATE;") + prefs_db::kCreateSchema + "COMMIT;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    error = errorOf(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    auto fail = [&] {
+        error = errorOf(db);  // read before the rollback, which clears it
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    std::string text;
+    Verdict ignored;
+    if (!queryText(db, "SELECT count(*) FROM sqlite_schema", text, ignored)) return fail();
+    if (text == "0" && sqlite3_exec(db, prefs_db::kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return true;
+}
+
+// Builds a complete store next to `path` and links it into place, so a store file is never seen
+// half made. False with `error` set when that fails for a reason other than another game having
+// put its own store there first (then the caller opens that one).
+bool createWhole(const std::string& path, std::string& error) {
+    static std::atomic<int> serial{0};
+    const std::string temp = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    {
+        prefs_db::Db db;
+        if (!connect(temp, db, error) || !createSchema(db.get(), error)) {
+            db.reset();
+            std::remove(temp.c_str());
+            return false;
+        }
+        // WAL is kept in the file's header, so every opener finds the store in its final mode.
+        sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    }
+    const bool linked = link(temp.c_str(), path.c_str()) == 0;
+    const int why = errno;
+    std::remove(temp.c_str());
+    for (const char* suffix : kCompanionSuffixes) std::remove((temp + suffix).c_str());
+    if (linked || why == EEXIST) return true;
+    error = "could not create it: " + std::generic_category().message(why);
     return false;
 }
 
@@ -145,22 +186,31 @@ std::unique_ptr<PrefStore::Impl> readyImpl(prefs_db::Db db, std::string path,
     return impl;
 }
 
-// Opens the file as a store, setting it up when empty. `verdict` says what was found.
-std::unique_ptr<PrefStore::Impl> openFile(const std::string& path, Verdict& verdict) {
+// Opens the file as a store, creating it when missing and setting it up when empty. `verdict`
+// says what was found; `wasEmpty` is set when an existing 0-byte file was set up.
+std::unique_ptr<PrefStore::Impl> openFile(const std::string& path, Verdict& verdict, bool& wasEmpty) {
+    wasEmpty = false;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        verdict = {Verdict::Unusable, "it is a folder or device, not a file"};
+    std::string error;
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            verdict = {Verdict::Unusable, "it is a folder or device, not a file"};
+            return nullptr;
+        }
+    } else if (errno == ENOENT && !createWhole(path, error)) {
+        verdict = {Verdict::Unusable, error};
         return nullptr;
     }
     prefs_db::Db db;
-    std::string error;
     if (!connect(path, db, error)) {
         verdict = {Verdict::Unusable, error};
         return nullptr;
     }
     verdict = inspect(db.get());
-    if (verdict.kind == Verdict::Empty && !createSchema(db.get(), error))
-        verdict = failure(db.get(), sqlite3_extended_errcode(db.get()));
+    if (verdict.kind == Verdict::Empty) {
+        wasEmpty = true;
+        if (!createSchema(db.get(), error)) verdict = {isDamageCode(sqlite3_extended_errcode(db.get())) ? Verdict::Damaged : Verdict::Unusable, error};
+    }
     if (verdict.kind == Verdict::Damaged || verdict.kind == Verdict::Unusable) return nullptr;
     makeDurable(db.get());
     auto impl = readyImpl(std::move(db), path, error);
@@ -171,7 +221,7 @@ std::unique_ptr<PrefStore::Impl> openFile(const std::string& path, Verdict& verd
 
 // Opens the store at `path`, moving a damaged file aside first. Null when no file store can be
 // had; `message` then says why and how to fix it, and it also reports a recovery that worked.
-std::unique_ptr<PrefStore::Impl> openOrRecover(const std::string& path, std::string& message) {
+std::unique_ptr<PrefStore::Impl> openOrRecover(const std::string& path, Foreign foreign, std::string& message) {
     std::string error;
     if (!createParents(path, error)) {
         message = "preferences '" + path + "' cannot be stored: " + error +
@@ -180,7 +230,11 @@ std::unique_ptr<PrefStore::Impl> openOrRecover(const std::string& path, std::str
         return nullptr;
     }
     Verdict verdict;
-    std::unique_ptr<PrefStore::Impl> impl = openFile(path, verdict);
+    bool wasEmpty = false;
+    std::unique_ptr<PrefStore::Impl> impl = openFile(path, verdict, wasEmpty);
+    if (impl && wasEmpty)
+        message = "preference file '" + path + "' was empty (0 bytes), so a fresh store was started in it; "
+                  "settings are back to their defaults";
     if (verdict.kind == Verdict::Unusable) {
         message = "preference file '" + path + "' cannot be opened (" + verdict.reason +
                   ") and was left as it is. Check that you may read and write it and its folder, "
@@ -188,6 +242,11 @@ std::unique_ptr<PrefStore::Impl> openOrRecover(const std::string& path, std::str
         return nullptr;
     }
     if (verdict.kind != Verdict::Damaged) return impl;
+    if (foreign == Foreign::Refuse) {
+        message = "'" + path + "' is not a Bone Siege preference store (" + verdict.reason +
+                  ") and was left as it is. Name another file with --prefs, or a new one";
+        return nullptr;
+    }
 
     std::string moved;
     if (!moveAside(path, moved, error)) {
@@ -200,7 +259,7 @@ std::unique_ptr<PrefStore::Impl> openOrRecover(const std::string& path, std::str
               "); it was moved, bytes unchanged, to '" + moved +
               "' and a fresh store was started, so settings are back to their defaults. "
               "To recover old values, open the moved file with sqlite3";
-    impl = openFile(path, verdict);
+    impl = openFile(path, verdict, wasEmpty);
     if (!impl) message += "; but the fresh store could not be created (" + verdict.reason + ")";
     return impl;
 }
@@ -223,12 +282,21 @@ std::unique_ptr<PrefStore> PrefStore::openInMemory() {
 
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string* warning) {
     std::string message;
-    std::unique_ptr<Impl> impl = openOrRecover(path, message);
+    std::unique_ptr<Impl> impl = openOrRecover(path, Foreign::MoveAside, message);
     if (!impl)
         message += "; this run keeps preferences in memory only, so changes are lost at exit";
-    if (!message.empty()) log::warn(message);
+    if (!message.empty()) warning ? log::warnShownByCaller(message) : log::warn(message);
     if (warning) *warning = message;
     if (!impl) return openInMemory();
+    return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefStore> PrefStore::openNamed(const std::string& path, std::string* warning) {
+    std::string message;
+    std::unique_ptr<Impl> impl = openOrRecover(path, Foreign::Refuse, message);
+    if (!message.empty()) warning ? log::warnShownByCaller(message) : log::warn(message);
+    if (warning) *warning = message;
+    if (!impl) return nullptr;
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 std::string PrefStore::defaultPathFrom(const char* xdgDataHome, const char* home) {

@@ -13,8 +13,6 @@
 namespace engine::store_files {
 
 namespace {
-// SQLite keeps a store's pending state in files next to it; they travel with the main file.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 std::string timestampUtc() {
     std::time_t now = std::time(nullptr);

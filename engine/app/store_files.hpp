@@ -5,6 +5,9 @@
 
 namespace engine::store_files {
 
+// SQLite keeps a store's pending state in files next to it; they travel with the main file.
+inline constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
 // Whether anything (a file, a folder, a link) is at `path`.
 bool exists(const std::string& path);
 // Creates each missing folder above `path` with mode 0700, as the XDG rules ask; false with `error`

@@ -8,9 +8,12 @@
 
 #include "engine/app/log.hpp"
 #include "engine/app/prefs.hpp"
+#include "engine/app/run_limits.hpp"
+#include "engine/app/safe_text.hpp"
 #include "engine/app/services.hpp"
 #include "engine/app/text_numbers.hpp"
 #include "engine/automation/console.hpp"
+#include "engine/automation/field_setter.hpp"
 #include "engine/automation/json_reflector.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -24,14 +27,27 @@ struct BadLine : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-float parseNumber(const std::string& s, const char* what) {
-    if (auto v = parseFiniteFloat(s)) return *v;
-    throw BadLine(std::string(what) + " must be a number, got '" + s + "'");
+// Words of a line are shown back in messages; a line may hold any bytes.
+std::string shown(const std::string& word) { return toValidUtf8(word.size() > 60 ? word.substr(0, 57) + "..." : word); }
+
+std::string numberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
 
-int parseCount(const std::string& s, const char* what) {
-    if (auto v = parseInt32(s); v && *v >= 0 && *v <= 100000000) return *v;
-    throw BadLine(std::string(what) + " must be a whole number >= 0, got '" + s + "'");
+// A finite number inside [min, max]; the default range is a pointer position, far beyond any screen.
+float parseNumber(const std::string& s, const char* what, double min = -kMaxPointerCoordinate,
+                  double max = kMaxPointerCoordinate) {
+    if (auto v = parseFiniteDouble(s); v && *v >= min && *v <= max) return static_cast<float>(*v);
+    throw BadLine(std::string(what) + " must be a number from " + numberText(min) + " to " + numberText(max) +
+                  ", got '" + shown(s) + "'");
+}
+
+int parseCount(const std::string& s, const char* what, int min = 0, int max = kMaxFrameCount) {
+    if (auto v = parseInt32(s, min, max)) return *v;
+    throw BadLine(std::string(what) + " must be a whole number from " + std::to_string(min) + " to " +
+                  std::to_string(max) + ", got '" + shown(s) + "'");
 }
 
 void needArgs(const std::vector<std::string>& w, size_t n, const char* usage) {
@@ -87,6 +103,40 @@ GameObject* findPath(World& w, const std::string& path) {
         }
     }
     return nullptr;
+}
+
+bool live(const GameObject& g) { return g.activeSelf() && !g.destroyRequested(); }
+
+// Active objects in the subtrees below `from` (or below every root when null) that carry a `type`.
+int countCarrying(World& w, GameObject* from, std::string_view type) {
+    std::vector<GameObject*> stack;
+    if (from)
+        for (Transform* ch : from->transform().children()) stack.push_back(&ch->gameObject());
+    else
+        stack = w.rootObjects();
+    int n = 0;
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (!live(*g)) continue;
+        if (g->getComponentByTypeName(type)) ++n;
+        for (Transform* ch : g->transform().children()) stack.push_back(&ch->gameObject());
+    }
+    return n;
+}
+
+// The component a `call` or `set` acts on: of `type` on the object at `path`, or the registered one.
+Component* targetComponent(World& w, const std::string& path, const std::string& type, const char* command) {
+    Component* c = nullptr;
+    if (!path.empty()) {
+        GameObject* obj = findPath(w, path);
+        if (!obj) throw BadLine(std::string(command) + ": no active object at path '" + path + "'");
+        c = obj->getComponentByTypeName(type);
+    } else {
+        c = w.findComponentByTypeName(type);
+    }
+    if (!c) throw BadLine(std::string(command) + ": no " + type + " in the scene");
+    return c;
 }
 
 nlohmann::json typedPref(const PrefStore::Entry& e) {
@@ -145,8 +195,9 @@ std::vector<std::string> splitWords(const std::string& line, std::string& error)
 }
 
 nlohmann::json parseValue(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_discarded()) return j;
+    if (jsonNestingDepth(text) > kMaxJsonNesting)
+        throw BadLine("the value is nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+    if (auto j = parseJsonBounded(text)) return *j;
     return text;
 }
 
@@ -219,9 +270,8 @@ void ScriptRunner::advanceSeconds(float seconds) {
         }
         return;
     }
-    // Whole frames of the fixed delta covering the time; the tolerance keeps 1.0 / (1/60) at 60.
-    int n = static_cast<int>(std::ceil(seconds / dt_ - 1e-4));
-    for (int i = 0; i < n; ++i) frame();
+    const int64_t n = framesCovering(seconds, dt_);
+    for (int64_t i = 0; i < n; ++i) frame();
 }
 
 int ScriptRunner::run(std::istream& script, const std::string& name) {
@@ -309,9 +359,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
     try {
         if (cmd == "wait") {
             needArgs(w, 1, "wait SECONDS");
-            float s = parseNumber(w[1], "SECONDS");
-            if (s < 0) throw BadLine("SECONDS must be >= 0");
-            advanceSeconds(s);
+            advanceSeconds(parseNumber(w[1], "SECONDS", 0, kMaxRunSeconds));
         } else if (cmd == "frames") {
             needArgs(w, 1, "frames N");
             int n = parseCount(w[1], "N");
@@ -351,11 +399,11 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             needArgs(w, 5, "swipe X1 Y1 X2 Y2 SECONDS");
             Vec2 a{parseNumber(w[1], "X1"), parseNumber(w[2], "Y1")};
             Vec2 b{parseNumber(w[3], "X2"), parseNumber(w[4], "Y2")};
-            float s = parseNumber(w[5], "SECONDS");
-            int steps = std::max(1, static_cast<int>(std::ceil(s / dt_ - 1e-4)));
+            float s = parseNumber(w[5], "SECONDS", 0, kMaxRunSeconds);
+            const int64_t steps = std::max<int64_t>(1, framesCovering(s, dt_));
             input_.press(a);
             frame();
-            for (int i = 1; i <= steps; ++i) {
+            for (int64_t i = 1; i <= steps; ++i) {
                 input_.move(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
                 frame();
             }
@@ -375,8 +423,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             frame();
         } else if (cmd == "screen") {
             needArgs(w, 2, "screen W H");
-            int sw = parseCount(w[1], "W"), sh = parseCount(w[2], "H");
-            if (sw == 0 || sh == 0) throw BadLine("screen size must be positive");
+            int sw = parseCount(w[1], "W", 1, kMaxScreenSide), sh = parseCount(w[2], "H", 1, kMaxScreenSide);
             input_.state.screenWidth = sw;
             input_.state.screenHeight = sh;
         } else if (cmd == "safearea") {
@@ -399,7 +446,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             world_.services().setSystemLanguage(*l);
         } else if (cmd == "get") {
             needArgs(w, 1, "get TARGET");
-            out_ << resolve(unquote(w[1])).dump() << "\n";
+            out_ << printJson(resolve(unquote(w[1]))) << "\n";
         } else if (cmd == "expect") {
             if (w.size() < 4) throw BadLine("usage: expect TARGET OP VALUE");
             std::string valueText = w[3];
@@ -407,8 +454,8 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             nlohmann::json seen = resolve(unquote(w[1]));
             nlohmann::json expected = parseValue(valueText);
             if (!compare(seen, w[2], expected)) {
-                err_ << where(lineNo) << "expect failed: " << w[1] << " " << w[2] << " " << expected.dump()
-                     << " (seen " << seen.dump() << ")\n";
+                err_ << where(lineNo) << "expect failed: " << shown(w[1]) << " " << shown(w[2]) << " "
+                     << printJson(expected, 200) << " (seen " << printJson(seen, 200) << ")\n";
                 return kExitExpectFailed;
             }
         } else if (cmd == "call") {
@@ -423,15 +470,7 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             std::string type = target.substr(0, dot), op = target.substr(dot + 1);
             const console::Operation* fn = console::find(type, op);
             if (!fn) throw BadLine("call: '" + type + "." + op + "' is not an exposed operation");
-            Component* c = nullptr;
-            if (!path.empty()) {
-                GameObject* obj = findPath(world_, path);
-                if (!obj) throw BadLine("call: no active object at path '" + path + "'");
-                c = obj->getComponentByTypeName(type);
-            } else {
-                c = world_.findComponentByTypeName(type);
-            }
-            if (!c) throw BadLine("call: no " + type + " in the scene");
+            Component* c = targetComponent(world_, path, type, "call");
             console::Args args(w.begin() + 2, w.end());
             for (auto& a : args)
                 if (a.size() >= 2 && a.front() == '"' && a.back() == '"') a = a.substr(1, a.size() - 2);
@@ -441,7 +480,42 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             } catch (const console::ArgumentError& e) {
                 throw BadLine("call " + type + "." + op + ": " + e.what());
             }
-            out_ << result.dump() << "\n";
+            out_ << printJson(result) << "\n";
+        } else if (cmd == "count") {
+            needArgs(w, 1, "count PATH | count PATH:Type | count :Type");
+            std::string target = unquote(w[1]), type;
+            if (auto colon = target.find(':'); colon != std::string::npos) {
+                type = target.substr(colon + 1);
+                target.resize(colon);
+                if (type.empty()) throw BadLine("count: name a component type after ':'");
+            }
+            GameObject* obj = nullptr;
+            if (!target.empty()) {
+                obj = findPath(world_, target);
+                if (!obj) throw BadLine("count: no active object at path '" + target + "' (use :Type to count a component type)");
+            }
+            int n = 0;
+            if (!type.empty()) {
+                n = countCarrying(world_, obj, type);
+            } else {
+                for (Transform* ch : obj->transform().children()) n += live(ch->gameObject()) ? 1 : 0;
+            }
+            out_ << n << "\n";
+        } else if (cmd == "set") {
+            if (w.size() < 3) throw BadLine("usage: set Type.field VALUE | set PATH:Type.field VALUE");
+            std::string target = unquote(w[1]), path;
+            std::string valueText = w[2];
+            for (size_t i = 3; i < w.size(); ++i) valueText += " " + w[i];
+            if (auto colon = target.find(':'); colon != std::string::npos) {
+                path = target.substr(0, colon);
+                target = target.substr(colon + 1);
+            }
+            auto dot = target.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+                throw BadLine("set: TARGET must be Type.field");
+            std::string type = target.substr(0, dot), field = target.substr(dot + 1);
+            Component* c = targetComponent(world_, path, type, "set");
+            if (std::string e = setField(*c, field, valueText); !e.empty()) throw BadLine("set " + type + ": " + e);
         } else if (cmd == "log") {
             needArgs(w, 0, "log");
             for (auto& l : log::linesSince(logCursor_)) out_ << l << "\n";
@@ -460,7 +534,14 @@ std::optional<int> ScriptRunner::runLine(const std::string& rawLine, int lineNo)
             throw BadLine("unknown command '" + cmd + "'");
         }
     } catch (const BadLine& e) {
-        err_ << where(lineNo) << e.what() << "\n";
+        err_ << where(lineNo) << toValidUtf8(e.what()) << "\n";
+        return kExitBadInput;
+    } catch (const CommandFailed& e) {
+        err_ << where(lineNo) << toValidUtf8(e.what()) << "\n";
+        return kExitRunFailed;
+    } catch (const std::exception& e) {
+        // Nothing a script line holds may abort the run; the line is reported like any bad line.
+        err_ << where(lineNo) << "cannot be run: " << toValidUtf8(e.what()) << "\n";
         return kExitBadInput;
     }
     out_.flush();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ namespace automation {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitExpectFailed = 1;
 inline constexpr int kExitBadInput = 2;
+// The run could not do what was asked of it (a screenshot not written, no window).
+inline constexpr int kExitRunFailed = 3;
+
+// Thrown by an added command whose work failed (not a bad line): the run stops with kExitRunFailed.
+struct CommandFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class ScriptRunner {
 public:

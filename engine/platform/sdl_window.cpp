@@ -307,9 +307,13 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNot) {
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNot, bool* noDisplay) {
     auto app = std::make_unique<SdlWindowApp>();
-    if (!app->video.start(nullptr, whyNot)) return nullptr;
+    if (noDisplay) *noDisplay = false;
+    if (!app->video.start(nullptr, whyNot)) {
+        if (noDisplay) *noDisplay = true;
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

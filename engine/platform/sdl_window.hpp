@@ -54,8 +54,8 @@ public:
 };
 
 // Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /
-// GLES 3.0 context can be had.
-std::unique_ptr<WindowApp> openWindow(const WindowOptions& options, std::string* whyNot);
+// GLES 3.0 context can be had. *noDisplay (when given) tells the first case from the others.
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& options, std::string* whyNot, bool* noDisplay = nullptr);
 
 // A GL renderer that draws into its own frame only: through SDL's offscreen driver (EGL, needs no
 // display server) or, failing that, a hidden window on whatever display is there (an X server or

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace game {
@@ -54,12 +55,15 @@ float value(Part p, float t) {
     return 0;
 }
 
-// A whole number with at least `minDigits` digits, zero-filled after the sign, never cut.
+// A whole number with at least `minDigits` digits, zero-filled after the sign, never cut. The value
+// is already whole; it is printed from the float itself, as no integer type holds every float.
 std::string digits(float v, int minDigits) {
-    long long n = std::llround(v);
-    std::string s = std::to_string(std::llabs(n));
+    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(std::fabs(v)));
+    std::string s = buffer;
     if (static_cast<int>(s.size()) < minDigits) s.insert(0, static_cast<size_t>(minDigits) - s.size(), '0');
-    return n < 0 ? "-" + s : s;
+    return v < 0 ? "-" + s : s;
 }
 
 std::string field(const Field& f, float t) { return digits(value(f.part, t), f.minDigits); }

@@ -1,6 +1,7 @@
 // Damage handling of the player.
 #include "game/core/player_health.hpp"
 
+#include "engine/math/saturate.hpp"
 #include "game/core/battle_manager.hpp"
 #include "packages/screen_effects/blood_hit_flash.hpp"
 
@@ -21,7 +22,7 @@ void PlayerHealth::DamagePlayer(int DamageAmount) {
     } else {
         count = 0;
     }
-    CurrentHealth = CurrentHealth - DamageAmount;
+    CurrentHealth = engine::saturatingSub(CurrentHealth, DamageAmount);  // a huge negative amount must not wrap
     DamageEvent.invoke();
     if (CurrentHealth <= 0) PlayerDeath();
 }

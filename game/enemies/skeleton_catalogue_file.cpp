@@ -12,6 +12,17 @@ using tables::plural;
 
 namespace {
 
+// Bounds on the catalogue's numbers; beyond them the walkers, the animator or the physics misbehave.
+constexpr int kMaxHealth = 1000000;
+constexpr int kMaxDamage = 1000000;
+constexpr float kMaxSpeed = 50;            // metres per second
+constexpr float kMaxSeconds = 3600;
+constexpr float kMaxRange = 1000;          // metres
+constexpr float kMaxProjectileSpeed = 1000;  // metres per second
+constexpr float kMaxMass = 10000;          // kilograms
+constexpr float kMaxScale = 100;
+constexpr float kMaxExtent = 100;          // metres, for shield sizes and offsets
+
 bool isShieldKind(SkeletonNames k) {
     return k == SkeletonNames::SwordAndShieldSkeleton || k == SkeletonNames::SpearAndShieldSkeleton;
 }
@@ -21,11 +32,10 @@ bool contains(const std::string& s, std::string_view part) { return s.find(part)
 ShieldSpec readShield(const FieldReader& parent, std::string_view key, bool sphere) {
     FieldReader r = parent.childReader(key);
     ShieldSpec s;
-    s.health = r.integer("health");
-    if (s.health <= 0) r.fail("health", "must be at least 1 damage point, found " + std::to_string(s.health));
-    if (sphere) s.radius = r.positive("radius", "metres");
-    else s.size = r.vec3Or("size", s.size);
-    s.offset = r.vec3Or("offset", s.offset);
+    s.health = r.integer("health", 1, kMaxHealth);
+    if (sphere) s.radius = r.positive("radius", "metres", kMaxExtent);
+    else s.size = r.vec3Or("size", s.size, kMaxExtent);
+    s.offset = r.vec3Or("offset", s.offset, kMaxExtent);
     return s;
 }
 
@@ -60,19 +70,17 @@ SkeletonKindSpec readKind(const FieldReader& e, size_t spawnPointCount) {
         e.fail("kind", "unknown skeleton kind '" + kindText + "'; use one of " + known);
     }
     k.kind = *kind;
-    k.health = e.integer("health");
-    if (k.health <= 0) e.fail("health", "must be at least 1 health point, found " + std::to_string(k.health));
-    k.speed = e.positive("speed", "metres per second");
-    k.damage = e.integer("damage");
-    if (k.damage < 0) e.fail("damage", "must not be negative, found " + std::to_string(k.damage));
-    k.attackInterval = e.positive("attackInterval", "seconds between attacks");
-    k.attackRange = e.positive("attackRange", "metres");
+    k.health = e.integer("health", 1, kMaxHealth);
+    k.speed = e.positive("speed", "metres per second", kMaxSpeed);
+    k.damage = e.integer("damage", 0, kMaxDamage);
+    k.attackInterval = e.positive("attackInterval", "seconds between attacks", kMaxSeconds);
+    k.attackRange = e.positive("attackRange", "metres", kMaxRange);
     const std::string attack = e.text("attack");
     if (attack != "melee" && attack != "ranged") e.fail("attack", "must be \"melee\" or \"ranged\", found '" + attack + "'");
     k.ranged = attack == "ranged";
-    k.projectileSpeed = e.positiveOr("projectileSpeed", k.projectileSpeed, "metres per second");
-    k.mass = e.positiveOr("mass", k.mass, "kilograms");
-    k.scale = e.positiveOr("scale", k.scale, "size factor");
+    k.projectileSpeed = e.positiveOr("projectileSpeed", k.projectileSpeed, "metres per second", kMaxProjectileSpeed);
+    k.mass = e.positiveOr("mass", k.mass, "kilograms", kMaxMass);
+    k.scale = e.positiveOr("scale", k.scale, "size factor", kMaxScale);
     if (e.has("boxShield")) k.boxShield = readShield(e, "boxShield", false);
     if (e.has("wizardShield")) {
         if (!k.isWizard()) e.fail("wizardShield", "only the WizardSkeleton kind carries a wizard shield");
@@ -95,9 +103,9 @@ SkeletonKindSpec readKind(const FieldReader& e, size_t spawnPointCount) {
             SkeletonVariantSpec s;
             s.name = vr.text("name");
             checkVariantName(vr, k.kind, s.name);
-            engine::Vec3 tint = vr.vec3Or("tint", {s.tint.r, s.tint.g, s.tint.b});
+            engine::Vec3 tint = vr.vec3Or("tint", {s.tint.r, s.tint.g, s.tint.b}, 1);
             s.tint = {tint.x, tint.y, tint.z, 1};
-            s.scale = vr.positiveOr("scale", 1, "size factor");
+            s.scale = vr.positiveOr("scale", 1, "size factor", kMaxScale);
             looks.push_back(std::move(s));
         }
         k.ways.push_back(std::move(looks));
@@ -129,6 +137,7 @@ std::vector<SkeletonKindSpec> loadSkeletonCatalogue(const std::filesystem::path&
         if (entryOf[static_cast<size_t>(i)] < 0)
             top.fail("skeletons", "has no entry for kind '" + std::string(skeletonNameText(static_cast<SkeletonNames>(i))) +
                                       "'; every kind needs its stats and templates");
+    top.finish();
     return out;
 }
 

@@ -10,6 +10,12 @@ namespace game {
 using tables::FieldReader;
 
 namespace {
+// Bounds on the table's numbers: beyond them a shot or its effect would stall the battle.
+constexpr int kMaxDamage = 1000000;
+constexpr int kMaxAreaDistance = 1000;   // metres
+constexpr int kMaxBulletsPerShot = 100;
+constexpr float kMaxSeconds = 3600;
+constexpr float kMaxSpacing = 100;       // metres between bullets of one shot
 
 BulletEntrySpec readEntry(const FieldReader& e, const ProjectileCatalogue& projectiles) {
     BulletEntrySpec b;
@@ -22,16 +28,12 @@ BulletEntrySpec readEntry(const FieldReader& e, const ProjectileCatalogue& proje
     b.projectile = e.text("projectile");
     if (!projectiles.exists(b.projectile))
         e.fail("projectile", "no projectile template is named '" + b.projectile + "'");
-    b.damage = e.integer("damage");
-    if (b.damage < 0) e.fail("damage", "must not be negative, found " + std::to_string(b.damage));
-    b.areaDamageDistance = e.integerOr("areaDamageDistance", 0);
-    if (b.areaDamageDistance < 0) e.fail("areaDamageDistance", "must not be negative");
-    b.effectDuration = e.numberOr("effectDuration", 0);
-    b.count = e.integer("count");
-    if (b.count < 0) e.fail("count", "must not be negative, found " + std::to_string(b.count));
-    b.spacing = e.numberOr("spacing", 0);
-    b.breakTime = e.numberOr("breakTime", 0);
-    if (b.breakTime < 0) e.fail("breakTime", "must not be negative (seconds)");
+    b.damage = e.integer("damage", 0, kMaxDamage);
+    b.areaDamageDistance = e.integerOr("areaDamageDistance", 0, 0, kMaxAreaDistance);
+    b.effectDuration = e.numberOr("effectDuration", 0, 0, kMaxSeconds);
+    b.count = e.integer("count", 0, kMaxBulletsPerShot);
+    b.spacing = e.numberOr("spacing", 0, -kMaxSpacing, kMaxSpacing);
+    b.breakTime = e.numberOr("breakTime", 0, 0, kMaxSeconds);
 
     const bool special = b.kind != BulletNames::Standart && b.kind != BulletNames::None;
     if (special && !(b.effectDuration > 0))
@@ -78,6 +80,7 @@ std::vector<BulletEntrySpec> loadBulletTable(const std::filesystem::path& file, 
         top.fail("bullets", "has " + tables::plural(out.size(), "entry") + "; the offer draws kinds 1 to length - 1, so "
                             "DoubleShot (4) can only be offered with at least " + std::to_string(needed) +
                             " entries (add the None entry)");
+    top.finish();
     return out;
 }
 

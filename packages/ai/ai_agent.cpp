@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/math/mathf.hpp"
 #include "engine/math/random.hpp"
+#include "engine/math/saturate.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
@@ -225,7 +226,7 @@ void AIAgent::Damage(int amount, std::optional<TargetType> attackerType, engine:
     lastAttacker_ = attackerType;
     lastAttackerObject_ = attackerTransform ? &attackerTransform->gameObject() : nullptr;
     lastRagdollForce_ = ragdollForce;
-    CurrentHealth -= amount;
+    CurrentHealth = engine::saturatingSub(CurrentHealth, amount);  // a huge negative amount must not wrap
     onDamaged.invoke(amount);
     if (state_ == State::Dead) return;
     if (CurrentHealth <= 0) {

@@ -14,9 +14,10 @@ struct MarkerRegistry {
     std::vector<HudMarker*> list;
     size_t gaps = 0;
 
+    // Never destroyed: a world torn down during the program's exit still unlists its markers here.
     static MarkerRegistry& get() {
-        static MarkerRegistry r;
-        return r;
+        static auto* r = new MarkerRegistry;
+        return *r;
     }
     void add(HudMarker& m) {
         if (m.listed_ != HudMarker::kUnlisted) return;

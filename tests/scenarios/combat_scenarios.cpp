@@ -72,6 +72,22 @@ TEST(CombatScenario, TapOnTheFieldFiresAndTheCoolDownHoldsASecondTap) {
     EXPECT_NE(r.out.find("StandartBullet(Clone)"), std::string::npos) << r.out;
 }
 
+// The run ends while an area blast still sounds: the world's teardown stops that sound, so the audio
+// back-end must outlive the world (a sanitizer build reports the read otherwise).
+TEST(CombatScenario, ARunThatEndsWhileABlastSoundsStopsItCleanly) {
+    auto r = runGame(kToBattle +
+                         "wait 8.2\n"
+                         "call BulletManager.BulletSetData NukeArea\n"
+                         "tap 540 700\n"
+                         "wait 0.3\n"  // the blast has landed and sounds for a moment
+                         "count :AudioSource\n",
+                     {"--seed", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    auto lines = r.lines();
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_GE(std::stoi(lines.back()), 1) << "a blast is still sounding at the end";
+}
+
 TEST(CombatScenario, IdlePlayerLosesWithinAFewMinutes) {
     auto r = runGame(kToBattle +
                          "wait 40\n"

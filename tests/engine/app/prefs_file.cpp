@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +92,114 @@ TEST_F(PrefFile, ValueSurvivesAKillRightAfterTheSetReturns) {
     EXPECT_EQ(store->getString("HealtPotCount"), "2");
     EXPECT_EQ(store->getInt("SettingController"), 1);
     EXPECT_EQ(store->getFloat("LASTSCOREFl"), 61.5f);
+}
+
+TEST_F(PrefFile, AKillInsideATransactionKeepsNoneOfIt) {
+    openClean()->setString("LASTSCORE", "0:20.016");
+    int status = inChild([&] {
+        auto store = PrefStore::open(path, nullptr);
+        store->transaction([](PrefStore::Batch& b) {
+            b.setString("LASTSCORE", "0:12.016");
+            b.setFloat("LASTSCOREFl", 12.016f);
+            b.setString("HIGHSCORE", "0:12.016");
+            kill(getpid(), SIGKILL);  // between the writes of one record
+            return true;
+        });
+        _exit(1);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    auto store = openClean();
+    EXPECT_EQ(store->getString("LASTSCORE"), "0:20.016");
+    EXPECT_FALSE(store->find("LASTSCOREFl"));
+    EXPECT_FALSE(store->find("HIGHSCORE"));
+}
+
+TEST_F(PrefFile, ATransactionWhoseBodySaysNoKeepsNothing) {
+    auto store = openClean();
+    store->setInt("k", 1);
+    EXPECT_FALSE(store->transaction([](PrefStore::Batch& b) {
+        b.setInt("k", 2);
+        b.setInt("other", 3);
+        return false;
+    }));
+    EXPECT_EQ(store->getInt("k"), 1);
+    EXPECT_FALSE(store->find("other"));
+    EXPECT_TRUE(store->transaction([](PrefStore::Batch& b) {
+        b.setInt("k", b.getInt("k") + 10);
+        return true;
+    }));
+    EXPECT_EQ(store->getInt("k"), 11);
+}
+
+TEST_F(PrefFile, ANaNInsideATransactionFailsAllOfIt) {
+    auto store = openClean();
+    EXPECT_FALSE(store->transaction([](PrefStore::Batch& b) {
+        b.setInt("k", 2);
+        b.setFloat("f", std::numeric_limits<float>::quiet_NaN());
+        return true;
+    }));
+    EXPECT_FALSE(store->find("k"));
+}
+
+// Several games started at once on a store that does not exist yet: every one gets the file store,
+// none sees a half-made one, and every value each wrote is there afterwards.
+TEST_F(PrefFile, SimultaneousFirstStartsAllGetTheFileStore) {
+    constexpr int kGames = 12;
+    std::vector<pid_t> children;
+    for (int g = 0; g < kGames; ++g) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string warning;
+            auto store = PrefStore::open(path, &warning);
+            if (!warning.empty() || store->path() != path) _exit(3);
+            _exit(store->setInt("game" + std::to_string(g), g) ? 0 : 4);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    auto store = openClean();
+    for (int g = 0; g < kGames; ++g) EXPECT_EQ(store->getInt("game" + std::to_string(g), -1), g) << g;
+    EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(PrefFile, NamedFileThatIsNotAStoreIsRefusedAndLeftAsItIs) {
+    writeFile(path, "my notes, not a database\n");
+    std::string warning;
+    auto store = PrefStore::openNamed(path, &warning);
+    EXPECT_EQ(store, nullptr);
+    EXPECT_NE(warning.find("is not a Bone Siege preference store"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("left as it is"), std::string::npos) << warning;
+    EXPECT_EQ(readFile(path), "my notes, not a database\n");
+    EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(PrefFile, NamedFileThatIsMissingBecomesAStore) {
+    std::string warning = "unset";
+    auto store = PrefStore::openNamed(path, &warning);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(warning, "");
+    EXPECT_TRUE(store->setInt("k", 1));
+    store.reset();
+    EXPECT_EQ(PrefStore::openNamed(path, nullptr)->getInt("k"), 1);
+}
+
+TEST_F(PrefFile, AWarningTheCallerShowsIsLoggedButNotEchoed) {
+    writeFile(path, "");
+    uint64_t cursor = log::endCursor();
+    log::setEcho(true);
+    testing::internal::CaptureStderr();
+    std::string warning;
+    PrefStore::open(path, &warning);
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    log::setEcho(false);
+    EXPECT_EQ(echoed, "");
+    auto lines = log::linesSince(cursor);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[warn] " + warning);
 }
 
 TEST_F(PrefFile, MissingFoldersAreCreatedPrivate) {
@@ -190,9 +299,12 @@ INSTANTIATE_TEST_SUITE_P(PrefDamage, PrefDamagedFile,
                                            Damage{"NewerFormat", newerFormat}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PrefFile, EmptyFileIsSetUpInPlace) {
+TEST_F(PrefFile, EmptyFileIsSetUpInPlaceAndSaysSo) {
     writeFile(path, "");
-    auto store = openClean();
+    std::string warning;
+    auto store = PrefStore::open(path, &warning);
+    EXPECT_NE(warning.find("was empty (0 bytes)"), std::string::npos) << warning;
+    EXPECT_EQ(store->path(), path);
     EXPECT_TRUE(store->setInt("k", 2));
     EXPECT_TRUE(movedAside().empty());
 }

@@ -58,9 +58,11 @@ TEST_F(DestroyTest, HooksStillRunInTheFrameOfTheRequest) {
     int updates = 0;
     g->addComponent<Counter>()->updatesOut = &updates;
     k->target = g;
+    // Taken before the frame: afterwards `g` points at freed memory and must not be touched.
+    engine::Handle<engine::GameObject> h(g);
     frames(1);
     EXPECT_EQ(updates, 1);
-    EXPECT_FALSE(engine::Handle<engine::GameObject>(g));
+    EXPECT_FALSE(h);
 }
 
 TEST_F(DestroyTest, DelayCountsGameSeconds) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct FormatCase {
@@ -41,6 +43,13 @@ INSTANTIATE_TEST_SUITE_P(ScoreForm, FloatToTimeTest,
                                            FormatCase{3600, "0:00.000", "60:00.000"},
                                            FormatCase{4500, "#00:00", "75:00"},  // digits are never cut
                                            FormatCase{75.25f, "00.00", "15:25"}));
+
+// Times beyond every integer type print the float's own digits, not a wrapped count.
+INSTANTIATE_TEST_SUITE_P(HugeAndNonFiniteTimes, FloatToTimeTest,
+                         ::testing::Values(FormatCase{1e30f, "#0:00", "16666666917457770331278147584:00"},
+                                           FormatCase{-1e30f, "#0:00", "-16666666917457770331278147584:00"},
+                                           FormatCase{std::numeric_limits<float>::infinity(), "#0:00", "Infinity:NaN"},
+                                           FormatCase{std::numeric_limits<float>::quiet_NaN(), "00.0", "NaN:NaN"}));
 
 INSTANTIATE_TEST_SUITE_P(UnknownKeys, FloatToTimeTest,
                          ::testing::Values(FormatCase{12, "", "error"}, FormatCase{12, "0:00:000", "error"},

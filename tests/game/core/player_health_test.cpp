@@ -1,6 +1,7 @@
 // The player's health: accepted and ignored hits, the flash parity, the damage and death events.
 #include "game/core/player_health.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ TEST_F(PlayerHealthTest, LethalHitRaisesDamageThenDeathAndLosesTheBattle) {
     EXPECT_NE(panel("ScorePanel"), nullptr);
     health->DamagePlayer(30);
     EXPECT_EQ(events.size(), 2u) << "after the loss further hits are ignored";
+}
+
+TEST_F(PlayerHealthTest, DamageOfTheLowestIntStopsAtTheTopInsteadOfWrapping) {
+    health->DamagePlayer(std::numeric_limits<int>::min());
+    EXPECT_EQ(health->CurrentHealth, std::numeric_limits<int>::max());
+    EXPECT_TRUE(battle().ALIVE);
+    health->CurrentHealth = std::numeric_limits<int>::min() + 5;
+    health->DamagePlayer(std::numeric_limits<int>::max());
+    EXPECT_EQ(health->CurrentHealth, std::numeric_limits<int>::min());
 }
 
 TEST_F(PlayerHealthTest, ZeroDamageIsAnAcceptedHit) {

@@ -2,8 +2,13 @@
 #include "game/core/score_records.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "engine/app/log.hpp"
 #include "engine/app/prefs.hpp"
+#include "game/core/float_to_time.hpp"
+#include "tests/engine/app/temp_dir.hpp"
 
 namespace {
 
@@ -42,6 +47,30 @@ TEST_F(ScoreRecordsTest, ABestWithoutItsStringIsReplacedWhateverItsSeconds) {
     EXPECT_TRUE(game::recordScore(*prefs, 3));
     EXPECT_EQ(prefs->getString("HIGHSCORE"), "0:03.000");
     EXPECT_FLOAT_EQ(prefs->getFloat("HIGHSCOREFL"), 3);
+}
+
+// Games finishing at the same moment on one store: the best is the longest time any of them
+// recorded, and its text and its seconds agree.
+TEST(ScoreRecordsOnAFile, ConcurrentFinishesKeepTheLongestTimeAsTheBest) {
+    engine::test_support::TempDir dir;
+    const std::string path = dir / "prefs.sqlite3";
+    engine::PrefStore::open(path, nullptr);
+    constexpr int kGames = 4, kFinishes = 25;
+    std::vector<pid_t> children;
+    for (int g = 0; g < kGames; ++g) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            auto store = engine::PrefStore::open(path, nullptr);
+            for (int i = 0; i < kFinishes; ++i) game::recordScore(*store, static_cast<float>(g + kGames * i) + 0.25f);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    auto store = engine::PrefStore::open(path, nullptr);
+    const float longest = static_cast<float>(kGames * kFinishes - 1) + 0.25f;
+    EXPECT_FLOAT_EQ(store->getFloat("HIGHSCOREFL"), longest);
+    EXPECT_EQ(store->getString("HIGHSCORE"), game::floatToTime(longest, "0:00.000"));
 }
 
 }  // namespace

@@ -104,8 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                    {"waves[2] (Rattle)", "field 'rate'", "missing"}},
         BrokenCase{"UnknownKindInAWave", "waves.json", [](json& d) { waves(d)[3]["groups"][1]["kind"] = "Zombie"; },
                    {"waves[3] (Blades), groups[1] (Zombie)", "field 'kind'", "unknown skeleton kind 'Zombie'"}},
-        BrokenCase{"NegativeCount", "waves.json", [](json& d) { waves(d)[1]["groups"][0]["count"] = -3; },
-                   {"waves[1] (First Bones), groups[0]", "field 'count'", "negative"}},
+        BrokenCase{"CountBeyondItsBound", "waves.json", [](json& d) { waves(d)[1]["groups"][0]["count"] = 1001; },
+                   {"waves[1] (First Bones), groups[0]", "field 'count'", "from -1000 to 1000", "1001"}},
+        BrokenCase{"HealthBeyond32BitsIsRefusedNotWrapped", "skeletons.json",
+                   [](json& d) { kinds(d)[0]["health"] = 10000000000LL; },
+                   {"skeletons[0] (StandartSkeleton)", "field 'health'", "from 1 to 1000000", "10000000000"}},
+        BrokenCase{"HealthThatWouldWrapToOne", "skeletons.json", [](json& d) { kinds(d)[0]["health"] = 4294967297LL; },
+                   {"field 'health'", "4294967297"}},
+        BrokenCase{"HealthBeyondSigned64Bits", "skeletons.json",
+                   [](json& d) { kinds(d)[0]["health"] = 18446744073709551615ULL; },
+                   {"field 'health'", "from 1 to 1000000"}},
+        BrokenCase{"BulletCountThatWouldStallABattle", "bullets.json", [](json& d) { d["bullets"][1]["count"] = 100000; },
+                   {"bullets[1] (Standart)", "field 'count'", "from 0 to 100"}},
+        BrokenCase{"WalkerSpeedBeyondAFloat", "skeletons.json", [](json& d) { kinds(d)[1]["speed"] = 1e300; },
+                   {"skeletons[1] (SwordSkeleton)", "field 'speed'", "found 1e+300"}},
+        BrokenCase{"WalkerSpeedBeyondItsBound", "skeletons.json", [](json& d) { kinds(d)[1]["speed"] = 5000; },
+                   {"field 'speed'", "at most 50", "metres per second"}},
+        BrokenCase{"MisspeltTopLevelKey", "waves.json",
+                   [](json& d) { d["timeBetweenWave"] = d["timeBetweenWaves"]; d.erase("timeBetweenWaves"); },
+                   {"field 'timeBetweenWave'", "not a field", "did you mean 'timeBetweenWaves'"}},
+        BrokenCase{"UnknownKeyInAnEntry", "skeletons.json", [](json& d) { kinds(d)[2]["healht"] = 5; },
+                   {"skeletons[2] (ArcherSkeleton)", "field 'healht'", "did you mean 'health'"}},
+        BrokenCase{"UnknownKeyDeepInAnEntry", "skeletons.json",
+                   [](json& d) { kinds(d)[0]["ways"][1]["variants"][0]["colour"] = {1, 0, 0}; },
+                   {"skeletons[0] (StandartSkeleton), ways[1], variants[0]", "field 'colour'", "not a field"}},
+        BrokenCase{"UnknownKeyInABulletEntry", "bullets.json", [](json& d) { d["bullets"][2]["radius"] = 3; },
+                   {"bullets[2] (Nuke)", "field 'radius'", "not a field"}},
+        BrokenCase{"UnknownKeyOnASpawnPoint", "battlefield.json", [](json& d) { d["spawnPoints"][1]["height"] = 3; },
+                   {"spawnPoints[1]", "field 'height'", "not a field"}},
         BrokenCase{"TooFewSpawnPointEntries", "skeletons.json", [](json& d) { kinds(d)[2]["ways"].erase(2); },
                    {"skeletons[2] (ArcherSkeleton)", "field 'ways'", "has 2 entries", "one per spawn point (3)"}},
         BrokenCase{"EmptyTemplateList", "skeletons.json", [](json& d) { kinds(d)[0]["ways"][1]["variants"] = json::array(); },
@@ -152,6 +178,93 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TextWhereANumberBelongs", "bullets.json", [](json& d) { d["bullets"][1]["count"] = "one"; },
                    {"bullets[1] (Standart)", "field 'count'", "whole number", "\"one\""}}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(CombatDataFiles, GroupsOfZeroOrFewerSkeletonsLoadAsPlacingNothing) {
+    engine::test_support::TempDir dir;
+    auto files = shippedFiles();
+    waves(files.at("waves.json"))[1]["groups"][0]["count"] = 0;
+    waves(files.at("waves.json"))[2]["groups"][0]["count"] = -3;
+    engine::test_support::writeFile(dir / "waves.json", files.at("waves.json").dump(2));
+    game::WaveTableSpec spec = game::loadWaveTable(dir / "waves.json");
+    EXPECT_EQ(spec.waves[1].skeletonProperties[0].skeletonCount, 0);
+    EXPECT_EQ(spec.waves[2].skeletonProperties[0].skeletonCount, -3);
+}
+
+// Faults only raw text can hold: keys listed twice, numbers beyond a double, deep nesting.
+struct RawCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> expected;
+};
+
+class RawDataTest : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(RawDataTest, IsRefusedWithFileEntryAndKey) {
+    try {
+        auto doc = game::tables::parseJsonText(GetParam().text, "waves.json");
+        game::tables::FieldReader top("waves.json", "", doc);
+        top.positive("timeBetweenWaves", "seconds");
+        top.number("rate");
+        FAIL() << "accepted " << GetParam().text.substr(0, 80);
+    } catch (const game::tables::DataError& e) {
+        const std::string msg = e.what();
+        EXPECT_EQ(msg.rfind("waves.json: ", 0), 0u) << msg;
+        for (const std::string& part : GetParam().expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+    }
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Raw, RawDataTest,
+    ::testing::Values(
+        RawCase{"TopLevelKeyListedTwice", R"({"timeBetweenWaves": 12, "rate": 1, "timeBetweenWaves": 3})",
+                {"top level", "field 'timeBetweenWaves' is listed twice"}},
+        RawCase{"EntryKeyListedTwice",
+                R"({"timeBetweenWaves": 12, "rate": 1, "waves": [{"name": "a"}, {"groups": [{"kind": "X", "count": 1, "count": 9}]}]})",
+                {"waves[1], groups[0]", "field 'count' is listed twice"}},
+        RawCase{"NumberBeyondADoubleIsNotInfinity", R"({"timeBetweenWaves": 1e999, "rate": 1})",
+                {"not valid JSON", "1e999"}},
+        RawCase{"DeepNestingInAWrongTypedField", R"({"timeBetweenWaves": 12, "rate": )" + nested(100000) + "}",
+                {"nested deeper than 64 levels"}},
+        RawCase{"ShallowNestingInAWrongTypedFieldIsShownShort", R"({"timeBetweenWaves": 12, "rate": )" + nested(60) + "}",
+                {"field 'rate'", "must be a number", "[[[[", "..."}}),
+    [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
+
+TEST(FieldReader, AnErrorOnItsWayIsReportedRatherThanTheUnknownKeys) {
+    const json doc = {{"count", "three"}, {"colour", "red"}};
+    try {
+        game::tables::FieldReader r("t.json", "entry 1", doc);
+        r.integer("count");
+        FAIL();
+    } catch (const game::tables::DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "t.json: entry 1: field 'count': must be a whole number, found \"three\"");
+    }
+}
+
+TEST(FieldReader, ALoaderThatWalksTheRawObjectAcceptsItsKeys) {
+    const json doc = {{"hello", "Merhaba"}, {"play", "Oyna"}};
+    game::tables::FieldReader r("texts.json", "", doc);
+    EXPECT_EQ(r.object().size(), 2u);
+    EXPECT_NO_THROW(r.finish());
+}
+
+TEST(FieldReader, UnknownKeysOfAnElementAreReportedWhenItsReaderEnds) {
+    const json doc = {{"groups", {{{"kind", "KING"}, {"cuont", 2}}}}};
+    game::tables::FieldReader top("waves.json", "waves[0] (Last)", doc);
+    try {
+        {
+            game::tables::FieldReader g = top.element("groups", 0, "KING");
+            g.text("kind");
+            g.integerOr("count", 0);
+        }
+        FAIL();
+    } catch (const game::tables::DataError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "waves.json: waves[0] (Last), groups[0] (KING): field 'cuont': is not a field here; did you mean 'count'?");
+    }
+    top.finish();
+}
 
 TEST(CombatDataFiles, BadJsonNamesTheFileAndTheLine) {
     try {

@@ -30,6 +30,22 @@ public:
     void onCollisionEnter(const engine::Collision&) override { ++hits; }
 };
 
+// The shot is freed at the end of its impact frame, so what the test reads of it is copied out
+// every frame while it lives.
+struct ShotSeen {
+    int impacts = 0;
+    float z = 0;
+};
+class ShotWatch : public engine::Component {
+    BS_COMPONENT(ShotWatch)
+public:
+    ShotSeen* seen = nullptr;
+    void lateUpdate() override {
+        seen->impacts = gameObject().getComponent<game::BulletProjectile>()->impacts();
+        seen->z = transform().position().z;
+    }
+};
+
 class ProjectileTest : public testing_support::CombatTest {
 protected:
     // A wall on the battlefield layer whose face toward the origin lies at z = face.
@@ -114,24 +130,26 @@ TEST_F(ProjectileTest, ImpactSnapsToTheSurfaceLeavesEffectsAndTheContactStillLan
     auto* contacts = w->addComponent<Contacts>();
     auto* f = projectile({0, 0, 0}, {0, 0, 20});
     engine::Handle<GameObject> shot = &f->gameObject();
+    ShotSeen seen;
+    f->gameObject().addComponent<ShotWatch>()->seen = &seen;
     frames(1);
     engine::Handle<GameObject> flame = f->projectileParticle.instance.get();
     engine::Handle<GameObject> trail = f->transform().find("BulletTrail") ? &f->transform().find("BulletTrail")->gameObject() : nullptr;
     ASSERT_TRUE(trail);
-    while (shot && f->impacts() == 0) {
+    while (shot && seen.impacts == 0) {
         frames(1);
         ASSERT_LT(engine::Time::frameCount(), 200u);
     }
-    ASSERT_EQ(f->impacts(), 1);
+    ASSERT_EQ(seen.impacts, 1);
     // Placed collideOffset in front of the face, along its normal (-Z).
-    EXPECT_NEAR(f->transform().position().z, 5 - 0.15f, 0.02f);
+    EXPECT_NEAR(seen.z, 5 - 0.15f, 0.02f);
     GameObject* impact = named("Impact(Clone)");
     ASSERT_NE(impact, nullptr);
     EXPECT_GT(engine::dot(impact->transform().up(), Vec3{0, 0, -1}), 0.999f);
-    // The trail left the projectile and lingers; the projectile is gone at the end of the frame.
+    // The trail left the projectile and lingers; the projectile was gone at the end of its impact frame.
     EXPECT_EQ(trail->transform().parent(), nullptr);
-    frames(1);
     EXPECT_FALSE(shot);
+    frames(1);
     EXPECT_FALSE(flame);  // the flight effect was its child
     EXPECT_EQ(contacts->hits, 1);  // delivered by the step after the cast
     seconds(1.9f);

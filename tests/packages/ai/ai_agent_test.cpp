@@ -1,6 +1,7 @@
 // The enemy agent: its path, its pace of attack, ranged shots, hit stagger, death and falling apart.
 #include "packages/ai/ai_agent.hpp"
 
+#include <limits>
 #include <memory>
 
 #include "engine/physics/physics_system.hpp"
@@ -130,6 +131,14 @@ TEST_F(AIAgentTest, HitStaggersWithoutAttackingAndLowersHealthBeforeReturning) {
     EXPECT_TRUE(taken.empty());
     seconds(0.8f);
     EXPECT_EQ(taken.size(), 1u);
+}
+
+TEST_F(AIAgentTest, DamageOfTheLowestIntStopsAtTheTopInsteadOfWrapping) {
+    AIAgent* a = agent({0, 0, 1.5f});
+    frames(1);
+    a->Damage(std::numeric_limits<int>::min(), ai::TargetType::Player, nullptr, 200);
+    EXPECT_EQ(a->CurrentHealth, std::numeric_limits<int>::max());
+    EXPECT_NE(a->state(), AIAgent::State::Dead);
 }
 
 TEST_F(AIAgentTest, DeathHappensOnceAndEndsAttacking) {
