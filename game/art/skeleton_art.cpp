@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/mesh_kit.hpp"
+#include "game/art/near_lens_fade.hpp"
 #include "game/art/palette.hpp"
 #include "game/art/skeleton_meshes.hpp"
 #include "game/art/skeleton_motion.hpp"
@@ -144,6 +145,7 @@ void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
     Rig rig = bones(root, kind, tint);
     dress(rig, kind);
     addSkeletonMotion(root, kind);
+    root.addComponent<NearLensFade>();
 }
 
 void buildBoxShieldVisual(GameObject& shield, Vec3 size) { show(shield, sm::boxShield(size), kWhite); }

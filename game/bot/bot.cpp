@@ -108,7 +108,7 @@ void Bot::beforeFrame(float realDeltaSeconds) {
         pressStartButtons();
         return;
     }
-    if (!inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
+    if (!settings_.fights || !inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
     if (pressBulletButton()) return;
     shootNearestEnemy();
 }

@@ -44,9 +44,12 @@ inline constexpr engine::Vec3 kPlayerPosition{0, 0, -20};
 // him whole above the play button.
 inline constexpr engine::Vec3 kKingStart{0, 0, -35};
 
-// The spawn parent and its three spawn points (local offsets), facing the player.
-inline constexpr engine::Vec3 kSpawnParent{0, 0, -85};
-inline constexpr engine::Vec3 kSpawnPointOffsets[3] = {{-14, 0, 0}, {0, 0, -6}, {14, 0, 0}};
+// The spawn parent and its three spawn points (local offsets), facing the player: 54-57 m out, so the
+// first skeletons walk into tap reach (35 m) soon after the camera settles, and close enough to the
+// middle that all three lanes stay in view on the narrowest portrait screen (20:9). The battlefield
+// table places the points again, with their paths; these are the places before it does.
+inline constexpr engine::Vec3 kSpawnParent{0, 0, -74};
+inline constexpr engine::Vec3 kSpawnPointOffsets[3] = {{-8, 0, 0}, {0, 0, -3}, {8, 0, 0}};
 
 // The ground: centre and size of its box.
 inline constexpr engine::Vec3 kGroundCenter{0, 0, -50};

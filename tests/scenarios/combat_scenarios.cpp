@@ -17,11 +17,31 @@ using testing_support::runGame;
 using testing_support::runGameArgs;
 
 // The intro plays 3 s; then the play button, the king's entrance (the enemies may come about 7 s
-// after the press) and the camera settling (8 s after it). The first wave is three standard
-// skeletons at a rate of 0.5 rows a second.
+// after the press) and the camera settling (8 s after it).
 const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 
+namespace fs = std::filesystem;
+
+// An assets folder with the shipped combat files, the wave table replaced by `waves` (a file of
+// tests/data/combat), for runs whose timings must not follow the shipped table's tuning.
+class CombatAssets {
+public:
+    explicit CombatAssets(const char* waves) {
+        fs::create_directories(fs::path(dir_.path()) / "combat");
+        for (const char* f : {"battlefield.json", "skeletons.json", "bullets.json"})
+            fs::copy_file(fs::path(BONESIEGE_ASSET_DIR) / "combat" / f, fs::path(dir_.path()) / "combat" / f);
+        fs::copy_file(fs::path(BONESIEGE_TEST_DATA) / "combat" / waves, fs::path(dir_.path()) / "combat" / "waves.json");
+        setenv("BONESIEGE_ASSETS", dir_.path().c_str(), 1);
+    }
+    ~CombatAssets() { unsetenv("BONESIEGE_ASSETS"); }
+
+private:
+    testing_support::TempFolder dir_;
+};
+
 TEST(CombatScenario, FirstWavePlacesOneSkeletonAtEachPointAndTheCycleGoesOn) {
+    // Wave 1: three standard skeletons at 0.5 rows a second; wave 2: six; 12 s between waves.
+    CombatAssets assets("steady_waves.json");
     auto r = runGame(kToBattle +
                          "expect SpawnManager.nextWave == 1\n"
                          "wait 7.5\n"
@@ -105,7 +125,6 @@ TEST(CombatScenario, BotPlaysARealBattleAndPrintsItsSummary) {
 
 TEST(CombatScenario, BrokenWaveTableStopsTheStartWithItsMessage) {
     testing_support::TempFolder assets;
-    namespace fs = std::filesystem;
     fs::create_directories(fs::path(assets.path()) / "combat");
     for (const char* f : {"battlefield.json", "skeletons.json", "bullets.json"})
         fs::copy_file(fs::path(BONESIEGE_ASSET_DIR) / "combat" / f, fs::path(assets.path()) / "combat" / f);
