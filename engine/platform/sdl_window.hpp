@@ -15,12 +15,15 @@ struct WindowOptions {
     std::string title = "Bone Siege";
     int width = 1280;   // window size in screen points; the drawable may have more pixels
     int height = 720;
+    // A size that does not fit the display's usable area (or none, 0 x 0) gives way to the largest
+    // upright phone within 90 % of it.
+    bool fitDisplay = false;
     bool fullscreen = false;
     bool hidden = false;  // no window on screen (the context is still a real window's)
 };
 
 // A window, its GL renderer and its input. Keys: F2 turns the window between portrait and landscape,
-// F11 toggles fullscreen, Escape (or closing the window) asks to quit.
+// F3 asks for the frame figures, F11 toggles fullscreen, Escape (or closing the window) asks to quit.
 class WindowApp {
 public:
     virtual ~WindowApp() = default;
@@ -42,6 +45,11 @@ public:
     // The same as the F2 and F11 keys.
     virtual void turnOrientation() = 0;
     virtual void toggleFullscreen() = 0;
+    // Times F3 was pressed since the last call.
+    virtual int takeFrameStatsPresses() = 0;
+    // The window's size in screen points (what a later start may open again).
+    virtual int pointWidth() const = 0;
+    virtual int pointHeight() const = 0;
 };
 
 // Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /

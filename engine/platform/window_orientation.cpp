@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace engine {
 
@@ -20,5 +21,25 @@ WindowSize turnedSize(WindowSize current, WindowSize usable) {
     }
     return t;
 }
+
+WindowSize phoneWindowSize(WindowSize usable, float share) {
+    constexpr int kW = 9, kH = 16;
+    if (usable.width <= 0 || usable.height <= 0) return {540, 960};
+    const double w = usable.width * static_cast<double>(share), h = usable.height * static_cast<double>(share);
+    const double unit = std::min(w / kW, h / kH);
+    return {std::max(1, static_cast<int>(std::floor(unit * kW))), std::max(1, static_cast<int>(std::floor(unit * kH)))};
+}
+
+std::optional<WindowSize> parseRememberedSize(std::string_view text, WindowSize usable) {
+    std::istringstream in{std::string(text)};
+    long long w = 0, h = 0;
+    std::string rest;
+    if (!(in >> w >> h) || (in >> rest)) return std::nullopt;
+    if (w < 64 || h < 64) return std::nullopt;
+    if (usable.width > 0 && usable.height > 0 && (w > usable.width || h > usable.height)) return std::nullopt;
+    return WindowSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::string rememberedSizeText(WindowSize size) { return std::to_string(size.width) + " " + std::to_string(size.height); }
 
 }  // namespace engine
