@@ -25,9 +25,12 @@ WindowSize turnedSize(WindowSize current, WindowSize usable) {
 WindowSize phoneWindowSize(WindowSize usable, float share) {
     constexpr int kW = 9, kH = 16;
     if (usable.width <= 0 || usable.height <= 0) return {540, 960};
-    const double w = usable.width * static_cast<double>(share), h = usable.height * static_cast<double>(share);
+    // Whole points: 90 % of 720 is 648 even though 0.9f is a hair under 0.9.
+    const double w = std::floor(usable.width * static_cast<double>(share) + 1e-3);
+    const double h = std::floor(usable.height * static_cast<double>(share) + 1e-3);
     const double unit = std::min(w / kW, h / kH);
-    return {std::max(1, static_cast<int>(std::floor(unit * kW))), std::max(1, static_cast<int>(std::floor(unit * kH)))};
+    return {std::max(1, static_cast<int>(std::floor(unit * kW + 1e-6))),
+            std::max(1, static_cast<int>(std::floor(unit * kH + 1e-6)))};
 }
 
 std::optional<WindowSize> parseRememberedSize(std::string_view text, WindowSize usable) {

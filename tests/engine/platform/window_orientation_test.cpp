@@ -48,8 +48,10 @@ class PhoneWindowSizeTest : public ::testing::TestWithParam<PhoneSizeCase> {};
 TEST_P(PhoneWindowSizeTest, LargestUprightPhoneInNinetyPercentOfTheDisplay) {
     const WindowSize s = engine::phoneWindowSize(GetParam().usable);
     EXPECT_EQ(s, GetParam().expected);
-    EXPECT_LE(s.width, GetParam().usable.width * 0.9);
-    EXPECT_LE(s.height, GetParam().usable.height * 0.9);
+    if (GetParam().usable.width > 0) {
+        EXPECT_LE(s.width, GetParam().usable.width * 0.9);
+        EXPECT_LE(s.height, GetParam().usable.height * 0.9);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PhoneWindowSizeTest,
