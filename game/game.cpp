@@ -8,6 +8,7 @@
 #include "game/console_operations.hpp"
 #include "game/menu/start_app.hpp"
 #include "game/scenes/battle_scene.hpp"
+#include "game/scenes/feel_extension.hpp"
 #include "game/scenes/intro_scene.hpp"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerGame(engine::World& world) {
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();
     combat::registerCombat(world);
+    registerFeel();
 }
 
 }  // namespace game

@@ -1,0 +1,13 @@
+// The "feel" extension of the battle scene.
+#include "game/scenes/feel_extension.hpp"
+
+#include "game/art/battle_hud.hpp"
+#include "game/scenes/battle_scene.hpp"
+
+namespace game {
+
+void registerFeel() {
+    addBattleSceneExtension("feel", [](BattleSceneRefs& refs) { art::buildBattleHud(*refs.battleCanvas); });
+}
+
+}  // namespace game
