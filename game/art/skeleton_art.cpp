@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/render_components.hpp"
+#include "game/art/hit_feedback.hpp"
 #include "game/art/mesh_kit.hpp"
 #include "game/art/near_lens_fade.hpp"
 #include "game/art/palette.hpp"
@@ -146,6 +147,7 @@ void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
     dress(rig, kind);
     addSkeletonMotion(root, kind);
     root.addComponent<NearLensFade>();
+    root.addComponent<HitReporter>();
 }
 
 void buildBoxShieldVisual(GameObject& shield, Vec3 size) { show(shield, sm::boxShield(size), kWhite); }

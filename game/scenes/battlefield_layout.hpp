@@ -32,7 +32,7 @@ inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
 // so down is a negative pitch), slimmed so the barrel does not hide the field, and where its barrel's
 // mouth is on the model.
 inline constexpr engine::Vec3 kGunModelEuler{-kCameraPitchDown, 0, 0};
-inline constexpr engine::Vec3 kGunModelScale{0.45f, 0.45f, 0.62f};
+inline constexpr engine::Vec3 kGunModelScale{0.36f, 0.36f, 0.5f};
 inline constexpr engine::Vec3 kMuzzleOnModel{0, 0, 0.64f};
 inline constexpr engine::Vec3 kAimTargetLocalPosition{0, 0, 25};
 

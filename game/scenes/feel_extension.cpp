@@ -2,12 +2,16 @@
 #include "game/scenes/feel_extension.hpp"
 
 #include "game/art/battle_hud.hpp"
+#include "game/art/hit_feedback.hpp"
 #include "game/scenes/battle_scene.hpp"
 
 namespace game {
 
 void registerFeel() {
-    addBattleSceneExtension("feel", [](BattleSceneRefs& refs) { art::buildBattleHud(*refs.battleCanvas); });
+    addBattleSceneExtension("feel", [](BattleSceneRefs& refs) {
+        art::buildHitFeedbackLayer(*refs.battleCanvas);
+        art::buildBattleHud(*refs.battleCanvas);
+    });
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/time/time.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/battle_values.hpp"
 
 namespace game {
 
@@ -70,6 +71,10 @@ void ProjectileFlight::fixedUpdate() {
     const float distance = velocity.length() * dt * rate;
     auto hit = world().physics().sphereCast(transform().position(), radius, direction, distance);
     if (!hit) return;
+    const BattleValues* values = BattleValues::Instance;
+    if (missParticle && missParticle->valid() && hit->gameObject && values && !values->mapTag.empty() &&
+        hit->gameObject->tag.find(values->mapTag) != std::string::npos)
+        world().destroy(world().instantiate(*missParticle, hit->point, upOnto(hit->normal)), kImpactLifetime);
     impact(hit->point, hit->normal);
 }
 

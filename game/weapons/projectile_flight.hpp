@@ -13,6 +13,7 @@ namespace game {
 class ProjectileFlight : public engine::Component {
 public:
     engine::TemplateRef impactParticle;  // impact effect
+    engine::TemplateRef missParticle;    // also shown where a shot strikes the ground (tagged as the map)
     ParticleSlot projectileParticle;     // flight effect; replaced by its instance before the first frame
     ParticleSlot muzzleParticle;         // muzzle flash (optional); likewise
     float colliderRadius = 1;            // world units; look-ahead radius without a sphere collider
