@@ -35,7 +35,7 @@ TEST(Sprites, EveryNamedSpriteIsPaintedAndVisible) {
                                  sp::kOptionSelected, sp::kOptionUnselected, sp::kBarBack, sp::kBarFill, sp::kIconSettings,
                                  sp::kIconPause, sp::kIconScore, sp::kIconAbout, sp::kIconStore, sp::kIconClose,
                                  sp::kIconMusic, sp::kIconSound, sp::kIconPlay, sp::kIconVideo, sp::kIconHeart, sp::kSkull,
-                                 sp::kJoystickBase, sp::kJoystickKnob, sp::kHudMarker};
+                                 sp::kJoystickBase, sp::kJoystickKnob, sp::kHudMarker, sp::kHitMarker, sp::kAimReticle};
     for (const std::string& n : names) {
         const engine::Sprite* s = atlas.find(n);
         ASSERT_NE(s, nullptr) << n;
