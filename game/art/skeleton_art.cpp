@@ -9,6 +9,7 @@
 #include "game/art/palette.hpp"
 #include "game/art/skeleton_meshes.hpp"
 #include "game/art/skeleton_motion.hpp"
+#include "packages/hud/hud_marker.hpp"
 
 namespace game::art {
 
@@ -142,7 +143,23 @@ void dress(const Rig& rig, SkeletonNames kind) {
 }
 }  // namespace
 
+Color kindColor(SkeletonNames kind) {
+    switch (kind) {
+        case SkeletonNames::StandartSkeleton: return {0.86f, 0.84f, 0.78f, 1};
+        case SkeletonNames::SwordSkeleton: return {0.92f, 0.22f, 0.18f, 1};
+        case SkeletonNames::ArcherSkeleton: return {0.36f, 0.82f, 0.28f, 1};
+        case SkeletonNames::SpearSkeleton: return {1.0f, 0.62f, 0.12f, 1};
+        case SkeletonNames::SwordAndShieldSkeleton: return {0.28f, 0.52f, 1.0f, 1};
+        case SkeletonNames::SpearAndShieldSkeleton: return {0.15f, 0.85f, 0.85f, 1};
+        case SkeletonNames::WizardSkeleton: return {0.72f, 0.38f, 1.0f, 1};
+        case SkeletonNames::TITAN: return {1.0f, 0.35f, 0.68f, 1};
+        case SkeletonNames::KING: return {1.0f, 0.84f, 0.2f, 1};
+    }
+    return {1, 1, 1, 1};
+}
+
 void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
+    if (auto* marker = root.getComponent<hud::HudMarker>()) marker->color = kindColor(kind);
     Rig rig = bones(root, kind, tint);
     dress(rig, kind);
     addSkeletonMotion(root, kind);
