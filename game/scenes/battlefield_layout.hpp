@@ -26,13 +26,13 @@ inline constexpr float kFieldOfView = 54;  // degrees, portrait
 
 // The gun, under the rig: low on the right, under a right thumb, so the middle lane stays clear; facing
 // -Z the way the joystick aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
-inline constexpr engine::Vec3 kGunLocalPosition{0.1f, -0.3f, 0.58f};
+inline constexpr engine::Vec3 kGunLocalPosition{0.1f, -0.25f, 0.58f};
 inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
 // The gun's model inside it, pitched down as far as the camera looks down (the gun is turned over,
 // so down is a negative pitch), slimmed so the barrel does not hide the field, and where its barrel's
 // mouth is on the model.
 inline constexpr engine::Vec3 kGunModelEuler{-kCameraPitchDown, 0, 0};
-inline constexpr engine::Vec3 kGunModelScale{0.36f, 0.36f, 0.5f};
+inline constexpr engine::Vec3 kGunModelScale{0.3f, 0.3f, 0.42f};
 inline constexpr engine::Vec3 kMuzzleOnModel{0, 0, 0.64f};
 inline constexpr engine::Vec3 kAimTargetLocalPosition{0, 0, 25};
 
