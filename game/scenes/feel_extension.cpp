@@ -3,6 +3,7 @@
 
 #include "game/art/battle_hud.hpp"
 #include "game/art/hit_feedback.hpp"
+#include "game/art/shot_feedback.hpp"
 #include "game/scenes/battle_scene.hpp"
 
 namespace game {
@@ -10,6 +11,7 @@ namespace game {
 void registerFeel() {
     addBattleSceneExtension("feel", [](BattleSceneRefs& refs) {
         art::buildHitFeedbackLayer(*refs.battleCanvas);
+        art::addShotFeedback(*refs.gun, *refs.battleCanvas);
         art::buildBattleHud(*refs.battleCanvas);
     });
 }

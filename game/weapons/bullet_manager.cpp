@@ -128,6 +128,7 @@ engine::Routine BulletManager::DoubleShotActive() {
 }
 
 void BulletManager::BulletPrepare(engine::GameObject& projectile) {
+    ++bulletsFired_;
     if (!projectile.getComponent<BulletSettings>() && currentBulletData) {
         auto* settings = projectile.addComponent<BulletSettings>();
         settings->Damage = currentBulletData->bulletDamage;
