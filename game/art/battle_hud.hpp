@@ -7,6 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/ui/widgets.hpp"
 #include "game/enemies/spawn_state.hpp"
 
 namespace engine {

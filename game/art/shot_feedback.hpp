@@ -5,6 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/ui/widgets.hpp"
 #include "engine/math/vec.hpp"
 
 namespace engine {
