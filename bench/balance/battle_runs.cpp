@@ -6,12 +6,10 @@
 #include <unordered_set>
 
 #include "app/game_setup.hpp"
+#include "app/null_backends.hpp"
 #include "app/options.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
-#include "engine/render/render_backend.hpp"
-#include "engine/video/video.hpp"
 #include "game/bot/bot.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/enemies/skeleton_manager.hpp"
@@ -46,12 +44,8 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
     input.state.orientation = engine::DeviceOrientation::Portrait;
     world.input().setSource(&input);
     world.input().beginFrame();
-    engine::NullRenderBackend render;
-    engine::NullAudioBackend audio;
-    engine::NullVideoBackend video;
-    world.setRenderBackend(&render);
-    world.setAudioBackend(&audio);
-    world.setVideoBackend(&video);
+    app::NullBackends backends;
+    backends.install(world);
     app::Options o;
     o.headless = true;
     o.seed = seed;

@@ -146,7 +146,7 @@ BattleHud& buildBattleHud(engine::GameObject& battleCanvas) {
     auto* hud = root->addComponent<BattleHud>();
     // A column left of the timer plate (which spans 180 canvas units each side of the top centre).
     const engine::Color ink{0.98f, 0.92f, 0.78f, 1};
-    constexpr float kLeft = -470;
+    constexpr float kLeft = -452;  // inside the narrowest portrait canvas (20:9, about 966 wide)
     hud->waveCounter = &label(t, "WaveCounter", {0.5f, 1}, {0, 1}, {kLeft, -40}, {270, 60}, 44, ink, engine::Text::Align::Left);
     hud->killCounter = &label(t, "KillCounter", {0.5f, 1}, {0, 1}, {kLeft + 62, -102}, {200, 56}, 44, ink, engine::Text::Align::Left);
     // A small skull before the kill count.
