@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/game_setup.hpp"
-#include "app/null_backends.hpp"
 #include "engine/app/log.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
@@ -75,8 +74,12 @@ int runHeadless(const Options& o, std::istream& in, std::ostream& out, std::ostr
     world.input().setSource(&input);
     world.input().beginFrame();
 
-    NullBackends backends;
-    backends.install(world);
+    engine::NullRenderBackend render;
+    engine::NullAudioBackend audio;
+    engine::NullVideoBackend video;
+    world.setRenderBackend(&render);
+    world.setAudioBackend(&audio);
+    world.setVideoBackend(&video);
     // A headless run never starts a browser; the address goes to the log instead.
     world.services().setUrlHandler([](const std::string& url) {
         engine::log::info("open url " + url);
