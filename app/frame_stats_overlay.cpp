@@ -2,6 +2,7 @@
 #include "app/frame_stats_overlay.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/app/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -42,6 +43,19 @@ void showFrameStats(engine::World& world, const std::string& text) {
 
 void hideFrameStats(engine::World& world) {
     if (engine::GameObject* root = world.find(kName)) world.destroy(root);
+}
+
+void FrameStatsDisplay::beginFrame(engine::World& world, float seconds, int keyPresses) {
+    stats_.add(seconds);
+    if (keyPresses % 2) {
+        shown_ = !shown_;
+        if (!shown_) hideFrameStats(world);
+    }
+}
+
+void FrameStatsDisplay::endFrame(engine::World& world) {
+    if (shown_) showFrameStats(world, stats_.text());
+    if (auto line = stats_.minuteLine()) engine::log::info(*line);
 }
 
 }  // namespace app

@@ -20,8 +20,8 @@ void registerGame(engine::World& world) {
     world.scenes().registerScene(0, "Intro", buildIntroScene);
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();
-    combat::registerCombat(world);
     registerFeel();
+    combat::registerCombat(world);
 }
 
 }  // namespace game

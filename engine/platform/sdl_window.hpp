@@ -23,7 +23,7 @@ struct WindowOptions {
 };
 
 // A window, its GL renderer and its input. Keys: F2 turns the window between portrait and landscape,
-// F3 asks for the frame figures, F11 toggles fullscreen, Escape (or closing the window) asks to quit.
+// F11 toggles fullscreen, Escape (or closing the window) asks to quit.
 class WindowApp {
 public:
     virtual ~WindowApp() = default;
@@ -45,7 +45,7 @@ public:
     // The same as the F2 and F11 keys.
     virtual void turnOrientation() = 0;
     virtual void toggleFullscreen() = 0;
-    // Times F3 was pressed since the last call.
+    // Times F3 (the frame figures' key) was pressed since the last call.
     virtual int takeFrameStatsPresses() = 0;
     // The window's size in screen points (what a later start may open again).
     virtual int pointWidth() const = 0;

@@ -24,11 +24,11 @@ class ScriptedInputSource;
 namespace game::bot {
 
 struct BotSettings {
+    bool fights = true;           // false: starts the battle, then stands idle (the idle player)
     float maxTapsPerSecond = 7;   // presses per second of real time, at most
     float aimJitterPixels = 10;   // a thumb is not a laser: taps land this far off, at most
     float reactionSeconds = 0.35f;  // before a newly seen enemy is first aimed at
     uint64_t seed = 1;            // the bot's own choices; the game's generator is left alone
-    bool fights = true;           // false: starts the battle, then stands idle (the idle player)
 };
 
 struct BotSummary {

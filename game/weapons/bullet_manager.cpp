@@ -128,7 +128,6 @@ engine::Routine BulletManager::DoubleShotActive() {
 }
 
 void BulletManager::BulletPrepare(engine::GameObject& projectile) {
-    ++bulletsFired_;
     if (!projectile.getComponent<BulletSettings>() && currentBulletData) {
         auto* settings = projectile.addComponent<BulletSettings>();
         settings->Damage = currentBulletData->bulletDamage;
@@ -136,6 +135,7 @@ void BulletManager::BulletPrepare(engine::GameObject& projectile) {
     }
     if (auto* rb = projectile.getComponent<engine::Rigidbody>())
         rb->addForce(projectile.transform().forward() * speed * slowRate(), engine::ForceMode::Force);
+    ++bulletsFired_;
 }
 
 void BulletManager::FireOpen() {

@@ -70,12 +70,16 @@ void ProjectileFlight::fixedUpdate() {
     direction = direction.normalized();
     const float distance = velocity.length() * dt * rate;
     auto hit = world().physics().sphereCast(transform().position(), radius, direction, distance);
+    if (hit) showMiss(*hit);
     if (!hit) return;
-    const BattleValues* values = BattleValues::Instance;
-    if (missParticle && missParticle->valid() && hit->gameObject && values && !values->mapTag.empty() &&
-        hit->gameObject->tag.find(values->mapTag) != std::string::npos)
-        world().destroy(world().instantiate(*missParticle, hit->point, upOnto(hit->normal)), kImpactLifetime);
     impact(hit->point, hit->normal);
+}
+
+void ProjectileFlight::showMiss(const engine::RaycastHit& hit) {
+    const BattleValues* values = BattleValues::Instance;
+    if (!missParticle || !missParticle->valid() || !hit.gameObject || !values || values->mapTag.empty()) return;
+    if (hit.gameObject->tag.find(values->mapTag) == std::string::npos) return;
+    world().destroy(world().instantiate(*missParticle, hit.point, upOnto(hit.normal)), kImpactLifetime);
 }
 
 void ProjectileFlight::impact(engine::Vec3 point, engine::Vec3 normal) {

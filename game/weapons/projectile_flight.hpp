@@ -32,6 +32,7 @@ protected:
 
 private:
     void impact(engine::Vec3 point, engine::Vec3 normal);
+    void showMiss(const engine::RaycastHit& hit);  // the dust puff, when the shot met the ground
     int impacts_ = 0;
     // Found before the first frame: the look-ahead runs every physics step.
     engine::Handle<engine::Rigidbody> body_;
