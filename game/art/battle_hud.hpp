@@ -12,7 +12,6 @@
 
 namespace engine {
 class GameObject;
-class Text;
 }  // namespace engine
 
 namespace game::art {

@@ -11,8 +11,6 @@
 
 namespace engine {
 class GameObject;
-class Image;
-class Text;
 class World;
 }  // namespace engine
 

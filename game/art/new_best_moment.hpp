@@ -10,7 +10,6 @@
 
 namespace engine {
 class GameObject;
-class Text;
 }  // namespace engine
 
 namespace game::art {

@@ -11,7 +11,6 @@
 namespace engine {
 class Camera;
 class GameObject;
-class Image;
 }  // namespace engine
 
 namespace game {
