@@ -8,7 +8,7 @@
 
 namespace app {
 
-// Lives at least as long as the world it is installed in.
+// Declared before the world it is installed in, so it outlives the world's teardown.
 struct NullBackends {
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;

@@ -37,14 +37,15 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
         std::filesystem::temp_directory_path() / ("bench_balance_" + std::to_string(seed) + ".db");
     std::filesystem::remove(prefs);
 
-    engine::World world;
+    // The back-ends and the input outlive the world: its teardown still stops voices and clips.
+    app::NullBackends backends;
     engine::ScriptedInputSource input;
+    engine::World world;
     input.state.screenWidth = 1080;
     input.state.screenHeight = 1920;
     input.state.orientation = engine::DeviceOrientation::Portrait;
     world.input().setSource(&input);
     world.input().beginFrame();
-    app::NullBackends backends;
     backends.install(world);
     app::Options o;
     o.headless = true;
