@@ -31,6 +31,7 @@ void HitFeedbackLayer::report(engine::World& world, engine::Vec3 point, int dama
         if (&l->world() == &world && l->isActiveAndEnabled()) l->add(point, damage, killed);
 }
 
+HitFeedbackLayer::~HitFeedbackLayer() { std::erase(layers(), this); }
 void HitFeedbackLayer::onEnable() { layers().push_back(this); }
 void HitFeedbackLayer::onDisable() {
     std::erase(layers(), this);

@@ -32,6 +32,8 @@ public:
 
     int popsShown() const { return static_cast<int>(pops_.size()); }
 
+    // A world torn down skips the destroy hook: the destructor also leaves the list of layers.
+    ~HitFeedbackLayer() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

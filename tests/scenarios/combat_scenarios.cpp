@@ -22,15 +22,14 @@ const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 
 namespace fs = std::filesystem;
 
-// An assets folder with the shipped combat files, the wave table replaced by `waves` (a file of
-// tests/data/combat), for runs whose timings must not follow the shipped table's tuning.
+// A copy of the shipped assets with the wave table replaced by `waves` (a file of tests/data/combat),
+// for runs whose timings must not follow the shipped table's tuning.
 class CombatAssets {
 public:
     explicit CombatAssets(const char* waves) {
-        fs::create_directories(fs::path(dir_.path()) / "combat");
-        for (const char* f : {"battlefield.json", "skeletons.json", "bullets.json"})
-            fs::copy_file(fs::path(BONESIEGE_ASSET_DIR) / "combat" / f, fs::path(dir_.path()) / "combat" / f);
-        fs::copy_file(fs::path(BONESIEGE_TEST_DATA) / "combat" / waves, fs::path(dir_.path()) / "combat" / "waves.json");
+        fs::copy(fs::path(BONESIEGE_ASSET_DIR), fs::path(dir_.path()), fs::copy_options::recursive);
+        fs::copy_file(fs::path(BONESIEGE_TEST_DATA) / "combat" / waves, fs::path(dir_.path()) / "combat" / "waves.json",
+                      fs::copy_options::overwrite_existing);
         setenv("BONESIEGE_ASSETS", dir_.path().c_str(), 1);
     }
     ~CombatAssets() { unsetenv("BONESIEGE_ASSETS"); }
