@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
     for (int s = 1; s <= seeds; ++s) idle.push_back(bench::runBattle(static_cast<uint64_t>(s), false, untilSeconds));
     printRuns("idle player", idle);
     for (int s = 1; s <= seeds; ++s) bot.push_back(bench::runBattle(static_cast<uint64_t>(s), true, untilSeconds));
-    printRuns("bot (tap fire and bullet offers; no skills or pots)", bot);
+    printRuns("bot (its default play)", bot);
     return 0;
 }
