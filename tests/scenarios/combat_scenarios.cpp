@@ -97,7 +97,7 @@ TEST(CombatScenario, AShotIntoTheGroundRaisesADustPuffAndNoHitMarker) {
                          "tap 540 700\n"  // low on the screen: the ground some metres out, no skeleton near
                          "wait 0.6\n"
                          "get MissPuff(Clone)\n"
-                         "expect Canvas/BattleCanvas/HitFeedback:HitFeedbackLayer.popsShown == 0\n",
+                         "expect HitFeedbackLayer.popsShown == 0\n",
                      {"--seed", "2"});
     EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("\"particles\""), std::string::npos) << r.out;

@@ -19,7 +19,7 @@ protected:
     }
     // The battle canvas, and so the HUD, is active from the play button on.
     void play() {
-        press("Canvas/MenuCanvas/PlayButton");
+        press("PlayButton");
         engine::GameObject* o = find("BattleHud");
         ASSERT_NE(o, nullptr);
         hud = o->getComponent<game::art::BattleHud>();
@@ -62,7 +62,7 @@ TEST_F(BattleHudTest, EachKillCountsOnceAndANewBattleStartsFromNothing) {
 
     battle().GameFinish();
     frames(2);
-    press("Canvas/MenuCanvas/PlayButton");
+    press("PlayButton");
     frames(2);
     EXPECT_EQ(hud->kills(), 0);
     EXPECT_EQ(text("KillCounter"), "0");

@@ -23,7 +23,7 @@ protected:
         return all.empty() ? nullptr : all.front();
     }
     void toFirstWave() {
-        press("Canvas/MenuCanvas/PlayButton");
+        press("PlayButton");
         for (int i = 0; i < 60 * 15 && !firstSkeleton(); ++i) frames(1);
         ASSERT_NE(firstSkeleton(), nullptr);
         seconds(3);  // walked into the open, in front of the camera

@@ -21,7 +21,7 @@ protected:
         buildAndSettle();
     }
     void loseAfter(float s) {
-        press("Canvas/MenuCanvas/PlayButton");
+        press("PlayButton");
         seconds(s);
         battle().Player->getComponent<game::PlayerHealth>()->DamagePlayer(10000);
         frames(3);

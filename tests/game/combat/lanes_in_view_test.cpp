@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_P(LanesInViewTest, EveryLaneFromItsSpawnPointToTheBarricadeIsOnScreen) {
-    press("Canvas/MenuCanvas/PlayButton");
+    press("PlayButton");
     seconds(10);  // the entrance, the camera's glide and its settling
     ASSERT_TRUE(battle().CameraIsBattlePoint);
     const auto data = game::combat::loadCombatData(game::combat::dataDirectory(), game::BattleValues{}.Damage1X);
