@@ -5,9 +5,11 @@
 #include <memory>
 #include <sstream>
 
+#include "app/frame_stats_overlay.hpp"
 #include "app/game_setup.hpp"
 #include "app/headless.hpp"
 #include "app/window_script.hpp"
+#include "app/window_memory.hpp"
 #include "engine/app/services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/automation/script_runner.hpp"
@@ -39,10 +41,7 @@ std::unique_ptr<engine::AudioBackend> openSound(const Options& o, engine::NullAu
 }  // namespace
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
-    engine::WindowOptions wo;
-    // A phone held upright by default; the flag gives another size.
-    wo.width = o.screenGiven ? o.screenWidth : 540;
-    wo.height = o.screenGiven ? o.screenHeight : 960;
+    engine::WindowOptions wo = firstWindowOptions(o);
     std::string why;
     bool noDisplay = false;
     auto window = engine::openWindow(wo, &why, &noDisplay);
@@ -86,13 +85,17 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     int64_t frames = 0;
     double seconds = 0;
     const bool limited = o.script.empty() && (o.frames >= 0 || o.seconds > 0);
+    FrameStatsDisplay frameStats;
     while (keepOpen && window->pollEvents()) {
         float dt = window->waitForNextFrame(world.services().quality().targetFrameRate());
+        frameStats.beginFrame(world, dt, window->takeFrameStatsPresses());
         world.tick(dt);
+        frameStats.endFrame(world);
         ++frames;
         seconds += dt;
         if (limited && ((o.frames >= 0 && frames >= o.frames) || (o.seconds > 0 && seconds >= o.seconds))) break;
     }
+    rememberWindowSize(o, *window);
     if (!o.screenshot.empty() && !window->renderer().screenshot(o.screenshot)) {
         err << "bonesiege: --screenshot " << o.screenshot << " could not be written\n";
         if (code == engine::automation::kExitOk) code = engine::automation::kExitRunFailed;

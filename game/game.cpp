@@ -10,6 +10,7 @@
 #include "game/controls/controls_setup.hpp"
 #include "game/menu/start_app.hpp"
 #include "game/scenes/battle_scene.hpp"
+#include "game/scenes/feel_extension.hpp"
 #include "game/scenes/intro_scene.hpp"
 #include "game/services/online_services.hpp"
 #include "game/skills/skills_setup.hpp"
@@ -24,6 +25,7 @@ void registerGame(engine::World& world) {
     world.scenes().registerScene(0, "Intro", buildIntroScene);
     world.scenes().registerScene(kBattleSceneIndex, "Battlefield", buildBattleScene);
     registerConsoleOperations();
+    registerFeel();
     combat::registerCombat(world);
     services::registerOnlineServices();
     controls::registerControls();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/app/log.hpp"
 #include "engine/platform/frame_pacer.hpp"
@@ -188,6 +189,19 @@ public:
     FramePacer pacer;
     bool quit = false;
     int swapInterval = -2;  // unknown
+    int frameStatsPresses = 0;
+
+    int takeFrameStatsPresses() override { return std::exchange(frameStatsPresses, 0); }
+    int pointWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gl.window, &w, &h);
+        return w;
+    }
+    int pointHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gl.window, &w, &h);
+        return h;
+    }
 
     InputSource& input() override { return *in; }
     GlRenderBackend& renderer() override { return *render; }
@@ -211,6 +225,7 @@ public:
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
                 if (e.key.keysym.sym == SDLK_F2) turnOrientation();
+                if (e.key.keysym.sym == SDLK_F3) ++frameStatsPresses;
                 if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
             }
             in->handle(e);
@@ -317,7 +332,16 @@ std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNo
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!createGlWindow(app->gl, o.title.c_str(), o.width, o.height, flags, whyNot)) return nullptr;
+    WindowSize size{o.width, o.height};
+    if (o.fitDisplay) {
+        SDL_Rect r;
+        WindowSize usable;
+        if (SDL_GetDisplayUsableBounds(0, &r) == 0) usable = {r.w, r.h};
+        const bool fits = size.width > 0 && size.height > 0 &&
+                          (usable.width <= 0 || (size.width <= usable.width && size.height <= usable.height));
+        if (!fits) size = phoneWindowSize(usable);
+    }
+    if (!createGlWindow(app->gl, o.title.c_str(), size.width, size.height, flags, whyNot)) return nullptr;
     app->in = std::make_unique<SdlInput>(app->gl.window);
     SDL_Window* win = app->gl.window;
     GlPresenter presenter;

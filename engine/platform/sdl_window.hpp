@@ -15,6 +15,9 @@ struct WindowOptions {
     std::string title = "Bone Siege";
     int width = 1280;   // window size in screen points; the drawable may have more pixels
     int height = 720;
+    // A size that does not fit the display's usable area (or none, 0 x 0) gives way to the largest
+    // upright phone within 90 % of it.
+    bool fitDisplay = false;
     bool fullscreen = false;
     bool hidden = false;  // no window on screen (the context is still a real window's)
 };
@@ -51,6 +54,11 @@ public:
     virtual void pushMouse(MouseEvent what, Vec2 screen) = 0;
     virtual void pushFinger(int id, FingerEvent what, Vec2 screen) = 0;
     virtual void pushWheel(Vec2 notches) = 0;
+    // Times F3 (the frame figures' key) was pressed since the last call.
+    virtual int takeFrameStatsPresses() = 0;
+    // The window's size in screen points (what a later start may open again).
+    virtual int pointWidth() const = 0;
+    virtual int pointHeight() const = 0;
 };
 
 // Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /

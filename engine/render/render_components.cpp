@@ -47,7 +47,7 @@ float Camera::aspect() const {
 
 Mat4 Camera::viewMatrix() const {
     Transform& t = transform();
-    return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
+    return Mat4::trs(t.position(), t.rotation() * viewKick, Vec3::one()).inverse();
 }
 
 Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }

@@ -21,6 +21,9 @@ public:
     float farClipPlane = 1000;
     Color backgroundColor{0.45f, 0.55f, 0.7f, 1};
     int depth = 0;  // higher draws later
+    // A turn added to the drawn view only (a recoil's kick): the transform, rays from the screen and
+    // screen points keep to the transform.
+    Quat viewKick = Quat::identity();
 
     // The first enabled camera tagged "MainCamera", else the first camera on an active object.
     // Cameras list themselves when created, so this looks at cameras only, never the scene.

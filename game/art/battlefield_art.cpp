@@ -428,6 +428,15 @@ void buildPost(GameObject& parent) {
     show(stakesL, stake(), kWhite);
     GameObject& stakesR = part(post, "Stakes", {4.2f, 0, 3.2f}, {0, -15, 0});
     show(stakesR, stake(), kWhite);
+    // The barricade eight metres out: the attackers' blows land on it, so they stand wholly in view
+    // (their reach is measured from the player, a metre or so beyond it). Low, so it hides no more
+    // than their shins.
+    const Vec3 barricade[3][2] = {{{-3.0f, 0, 7.3f}, {0, 22, 0}}, {{0, 0, 7.9f}, {}}, {{3.0f, 0, 7.3f}, {0, -22, 0}}};
+    for (const auto& [at, euler] : barricade) {
+        GameObject& b = part(post, "Barricade", at, euler);
+        b.transform().setLocalScale({0.8f, 0.6f, 0.6f});
+        show(b, stake(), kWhite);
+    }
     torch(post, {-3.9f, 0, 0.5f});
     torch(post, {3.9f, 0, 0.5f});
     GameObject& bannerL = part(post, "Banner", {-4.6f, 0, -2.2f});

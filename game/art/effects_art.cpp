@@ -92,6 +92,9 @@ ParticleSystem& addSummoningEmitter(GameObject& obj) {
 }
 
 void buildBulletVisual(GameObject& bullet, Color color, float radius) {
+    // Drawn at about half the body's radius: the glow and its streak stay narrower than a skeleton at
+    // the range fights happen, so a shot never hides the lane it flies down.
+    radius *= 0.55f;
     glowBall(bullet, color, radius);
     ParticleSettings s;
     s.rateOverTime = 0;
@@ -100,9 +103,9 @@ void buildBulletVisual(GameObject& bullet, Color color, float radius) {
     s.lifetimeMax = 0.22f;
     s.speedMin = 0;
     s.speedMax = 0.2f;
-    s.sizeStart = radius * 4;
-    s.sizeEnd = radius;
-    s.colorStart = withAlpha(color, 0.55f);
+    s.sizeStart = radius * 2.5f;
+    s.sizeEnd = radius * 0.6f;
+    s.colorStart = withAlpha(color, 0.5f);
     s.colorEnd = withAlpha(color, 0);
     s.maxParticles = 40;
     emitter(bullet, s);
@@ -116,25 +119,26 @@ void buildBulletTrail(GameObject& trail, Color color) {
     s.lifetimeMax = 0.4f;
     s.speedMin = 0;
     s.speedMax = 0.3f;
-    s.sizeStart = 0.16f;
-    s.sizeEnd = 0.02f;
-    s.colorStart = withAlpha(brighter(color, 0.9f), 0.6f);
+    s.sizeStart = 0.08f;
+    s.sizeEnd = 0.015f;
+    s.colorStart = withAlpha(brighter(color, 0.9f), 0.5f);
     s.colorEnd = withAlpha(color, 0);
     s.maxParticles = 60;
     emitter(trail, s);
 }
 
 void buildMuzzleFlash(GameObject& flash, Color color) {
-    ParticleSettings s = burst(14, 0.14f, 2, 6, 0.28f, withAlpha(brighter(color, 1.2f), 1), withAlpha(color, 0));
+    // Half a metre from the lens: small and quick, or it covers the field it fires at.
+    ParticleSettings s = burst(8, 0.07f, 2, 5, 0.09f, withAlpha(brighter(color, 1.2f), 1), withAlpha(color, 0));
     s.shape = ParticleSettings::Shape::Cone;
-    s.coneAngle = 18;
-    s.stretch = 0.03f;
+    s.coneAngle = 16;
+    s.stretch = 0.02f;
     emitter(flash, s);
-    ParticleSettings smoke = burst(6, 0.6f, 0.3f, 1.0f, 0.35f, {0.6f, 0.58f, 0.55f, 0.35f}, {0.5f, 0.5f, 0.5f, 0});
+    ParticleSettings smoke = burst(3, 0.35f, 0.3f, 0.9f, 0.1f, {0.6f, 0.58f, 0.55f, 0.25f}, {0.5f, 0.5f, 0.5f, 0});
     smoke.shape = ParticleSettings::Shape::Cone;
     smoke.coneAngle = 30;
     smoke.blend = ParticleSettings::Blend::Alpha;
-    smoke.sizeEnd = 0.8f;
+    smoke.sizeEnd = 0.28f;
     smoke.gravity = {0, 0.6f, 0};
     emitter(flash, smoke);
 }
@@ -153,6 +157,19 @@ void buildImpact(GameObject& impact, Color color, float radius) {
     dust.sizeEnd = radius * 2.6f;
     dust.gravity = {0, 0.4f, 0};
     emitter(impact, dust);
+}
+
+void buildMissPuff(GameObject& puff) {
+    ParticleSettings dust = burst(10, 0.9f, 0.4f, 1.6f, 0.45f, {0.55f, 0.47f, 0.36f, 0.7f}, {0.5f, 0.44f, 0.36f, 0});
+    dust.blend = ParticleSettings::Blend::Alpha;
+    dust.sizeEnd = 1.3f;
+    dust.gravity = {0, 0.5f, 0};
+    dust.drag = 2;
+    emitter(puff, dust);
+    ParticleSettings clods = burst(6, 0.5f, 2, 3.5f, 0.12f, {0.32f, 0.26f, 0.2f, 1}, {0.3f, 0.25f, 0.2f, 0});
+    clods.blend = ParticleSettings::Blend::Alpha;
+    clods.gravity = {0, -9.81f, 0};
+    emitter(puff, clods);
 }
 
 void buildAreaBlast(GameObject& blast, Color color, float radius) {

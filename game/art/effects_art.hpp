@@ -25,6 +25,8 @@ void buildBulletTrail(engine::GameObject& trail, engine::Color color);
 void buildMuzzleFlash(engine::GameObject& flash, engine::Color color);
 // Sparks and a flash where a shot lands; `radius` in metres sets the size.
 void buildImpact(engine::GameObject& impact, engine::Color color, float radius);
+// A shot that struck the ground: a puff of dust big enough to see at the far end of the field.
+void buildMissPuff(engine::GameObject& puff);
 // The area blast: a shock ring along the ground, a burst of light and embers; `radius` in metres.
 void buildAreaBlast(engine::GameObject& blast, engine::Color color, float radius);
 // Shards and a flash where a wizard's shield broke.

@@ -1,6 +1,7 @@
 // Placing marker images from the markers the HUD package lists.
 #include "game/art/hud_marker_layer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/art/sprite_names.hpp"
+#include "packages/ai/ai_agent.hpp"
 #include "packages/hud/hud_marker.hpp"
 
 namespace game::art {
@@ -35,6 +37,15 @@ engine::Image& HudMarkerLayer::slot(size_t i) {
     return *pool_[i].get();
 }
 
+namespace {
+// In view, an agent is marked only while it threatens the player; anything else always.
+bool threatens(const hud::HudMarker& m, float distance, float threatDistance) {
+    auto* agent = m.gameObject().getComponent<ai::AIAgent>();
+    if (!agent) return true;
+    return agent->state() == ai::AIAgent::State::Attacking || distance <= threatDistance;
+}
+}  // namespace
+
 void HudMarkerLayer::lateUpdate() {
     shown_ = 0;
     engine::Camera* cam = engine::Camera::main();
@@ -44,23 +55,45 @@ void HudMarkerLayer::lateUpdate() {
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
     size_t used = 0;
     if (cam && scale > 0) {
+        struct Candidate {
+            const hud::HudMarker* marker;
+            hud::HudMarker::Placement place;
+        };
+        std::vector<Candidate> list;
         for (hud::HudMarker* m : hud::HudMarker::shown()) {
             if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
             const auto place = m->place(*cam, w, h);
+            if (place.onScreen && !threatens(*m, place.distance, threatDistance)) continue;
+            list.push_back({m, place});
+        }
+        // Nearest first, so a merged group shows its nearest enemy's colour.
+        std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+            return std::fabs(a.place.distance) < std::fabs(b.place.distance);
+        });
+        std::vector<engine::Vec2> placed;
+        for (const Candidate& c : list) {
+            const float size = (c.place.onScreen ? markerSize : arrowSize) * scale;
+            const float apart = spacing * size;
+            bool crowded = false;
+            for (engine::Vec2 p : placed) crowded = crowded || (p - c.place.screen).length() < apart;
+            if (crowded) continue;
+            placed.push_back(c.place.screen);
+            const hud::HudMarker* m = c.marker;
             engine::Image& img = slot(used++);
             auto* irt = img.gameObject().getComponent<engine::RectTransform>();
-            if (place.onScreen) {
+            if (c.place.onScreen) {
                 img.sprite = sprite::kHudMarker;
                 irt->sizeDelta = {markerSize, markerSize};
                 irt->pivot = {0.5f, 0};  // the chevron's point sits on the spot
                 img.color = {m->color.r, m->color.g, m->color.b, markerAlpha};
             } else {
-                img.sprite = std::string(sprite::kHudArrowPrefix) + std::to_string(arrowIndex(place.screen.x - w / 2, place.screen.y - h / 2));
+                img.sprite = std::string(sprite::kHudArrowPrefix) +
+                             std::to_string(arrowIndex(c.place.screen.x - w / 2, c.place.screen.y - h / 2));
                 irt->sizeDelta = {arrowSize, arrowSize};
                 irt->pivot = {0.5f, 0.5f};
                 img.color = {m->color.r, m->color.g, m->color.b, 1};
             }
-            irt->anchoredPosition = {place.screen.x / scale, place.screen.y / scale};
+            irt->anchoredPosition = {c.place.screen.x / scale, c.place.screen.y / scale};
             if (!img.gameObject().activeSelf()) img.gameObject().setActive(true);
         }
     }

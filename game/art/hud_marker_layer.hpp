@@ -1,5 +1,7 @@
-// Draws the enemies' HUD markers on a canvas: a chevron over each enemy in view, and an arrow at the
-// screen's edge pointing the way to each one out of view.
+// Draws the enemies' HUD markers on a canvas, in each marker's colour (its kind's): an arrow at the
+// screen's edge pointing the way to an enemy out of view, and a chevron over an enemy in view that
+// threatens the player (attacking, or near). An enemy without an agent is always marked. Markers
+// closer together than a chevron's width show as one, the nearest enemy's: never a column of them.
 #pragma once
 
 #include <vector>
@@ -20,6 +22,8 @@ public:
     float markerSize = 30;  // canvas units, the chevron over an enemy in view
     float arrowSize = 44;   // canvas units, the edge arrow
     float markerAlpha = 0.8f;
+    float threatDistance = 16;  // metres from the camera inside which an enemy in view is marked
+    float spacing = 0.9f;       // markers nearer than this many marker sizes merge
 
     void lateUpdate() override;
     void reflect(engine::Reflector& r) override;

@@ -48,10 +48,15 @@ inline constexpr float kArmRoll = 9;
 inline constexpr float kElbow = -14;
 }  // namespace rest
 
+// Each kind's own colour: its banner and marks on the field, and its HUD marker. No two alike, and
+// none the standard skeleton's bone white shares.
+engine::Color kindColor(SkeletonNames kind);
+
 // Builds the skeleton of `kind` under `root`: feet at the root's origin, facing +Z, about 1.8 m tall
 // before the root's own scale. Bones take `tint`; gear keeps its own colours. Also adds the animator
 // and the motion that plays walk, attack and hit from the AI agent on the root (when there is one)
-// and stops at death, when the parts fall apart.
+// and stops at death, when the parts fall apart. A HUD marker already on the root takes the kind's
+// colour.
 void buildSkeletonVisual(engine::GameObject& root, SkeletonNames kind, engine::Color tint);
 
 // The shields the combat code places on skeletons, sized to their colliders (metres).

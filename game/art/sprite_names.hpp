@@ -53,5 +53,7 @@ inline constexpr const char* kJoystickKnob = "joystick_knob";
 // (eight directions: "hud_arrow_0" points right, each next one 45 degrees further counter-clockwise).
 inline constexpr const char* kHudMarker = "hud_marker";
 inline constexpr const char* kHudArrowPrefix = "hud_arrow_";
+inline constexpr const char* kHitMarker = "hit_marker";    // four ticks around the spot a shot hit
+inline constexpr const char* kAimReticle = "aim_reticle";  // where the gun points in tap mode
 
 }  // namespace game::art::sprite

@@ -95,7 +95,35 @@ PixelImage hudMarker() {
     Painter p(img);
     Shape chevron = r::polygon({{8, 14}, {32, 34}, {56, 14}, {56, 30}, {32, 54}, {8, 30}});
     p.fill(r::inflate(chevron, 3), {0.08f, 0.02f, 0.02f, 0.9f});
-    p.fillVertical(chevron, {1, 0.45f, 0.35f, 1}, {0.8f, 0.1f, 0.08f, 1});
+    // Light, so the marker layer's tint (each enemy kind's colour) shows as it is.
+    p.fillVertical(chevron, {1, 1, 1, 1}, {0.72f, 0.72f, 0.72f, 1});
+    return img;
+}
+
+// Four white ticks on the diagonals with a dark edge; tinted by the one who shows it.
+PixelImage hitMarker() {
+    const int n = 64;
+    PixelImage img(n, n);
+    Painter p(img);
+    const Vec2 c{n / 2.0f, n / 2.0f};
+    for (Vec2 d : {Vec2{1, 1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{-1, -1}}) {
+        const Shape tick = r::segment(c + d * 9.0f, c + d * 22.0f, 6);
+        p.fill(r::inflate(tick, 2.5f), {0.05f, 0.03f, 0.02f, 0.85f});
+        p.fill(tick, {1, 1, 1, 1});
+    }
+    return img;
+}
+
+// A thin ring with a dot: light, so the field shows through it.
+PixelImage aimReticle() {
+    const int n = 64;
+    PixelImage img(n, n);
+    Painter p(img);
+    const Vec2 c{n / 2.0f, n / 2.0f};
+    p.fill(r::ring(c, 20, 7), {0.05f, 0.03f, 0.02f, 0.6f});
+    p.fill(r::ring(c, 20, 3), {1, 0.95f, 0.8f, 0.95f});
+    p.fill(r::circle(c, 4.5f), {0.05f, 0.03f, 0.02f, 0.6f});
+    p.fill(r::circle(c, 2.5f), {1, 0.95f, 0.8f, 1});
     return img;
 }
 
@@ -110,7 +138,7 @@ PixelImage hudArrow(float degrees) {
     Shape s = r::polygon(arrow);
     p.glow(s, 6, {0, 0, 0, 0.5f});
     p.fill(r::inflate(s, 3), {0.08f, 0.02f, 0.02f, 0.95f});
-    p.fillVertical(s, {1, 0.45f, 0.35f, 1}, {0.85f, 0.12f, 0.08f, 1});
+    p.fillVertical(s, {1, 1, 1, 1}, {0.74f, 0.74f, 0.74f, 1});
     return img;
 }
 
@@ -139,6 +167,8 @@ void paintInterface(engine::SpriteAtlas& a) {
     a.add(sprite::kJoystickBase, joystickBase());
     a.add(sprite::kJoystickKnob, joystickKnob());
     a.add(sprite::kHudMarker, hudMarker());
+    a.add(sprite::kHitMarker, hitMarker());
+    a.add(sprite::kAimReticle, aimReticle());
     for (int i = 0; i < 8; ++i) a.add(sprite::kHudArrowPrefix + std::to_string(i), hudArrow(45.0f * static_cast<float>(i)));
 }
 

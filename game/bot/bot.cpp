@@ -121,7 +121,7 @@ void Bot::beforeFrame(float realDeltaSeconds) {
         pressStartButtons();
         return;
     }
-    if (!inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
+    if (!settings_.fights || !inBattle() || !BattleManager::Instance->CameraIsBattlePoint) return;
     if (pressBulletButton()) return;
     if (settings_.useSkills && (pressPotButton() || pressSkillButton())) return;
     if (joystickMode()) {

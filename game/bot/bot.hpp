@@ -29,6 +29,7 @@ class BulletManager;
 namespace game::bot {
 
 struct BotSettings {
+    bool fights = true;           // false: starts the battle, then stands idle (the idle player)
     float maxTapsPerSecond = 7;   // presses per second of real time, at most
     float aimJitterPixels = 10;   // a thumb is not a laser: taps land this far off, at most
     float reactionSeconds = 0.35f;  // before a newly seen enemy is first aimed at

@@ -135,7 +135,10 @@ void buildCameraRig(engine::World& w, BattleSceneRefs& refs) {
     art::buildGun(*model);
 
     engine::GameObject* muzzle = w.createObject("Muzzle", &gun->transform());
-    muzzle->transform().setLocalPosition(engine::Quat::euler(layout::kGunModelEuler) * layout::kMuzzleOnModel);
+    const engine::Vec3 mouth{layout::kMuzzleOnModel.x * layout::kGunModelScale.x,
+                             layout::kMuzzleOnModel.y * layout::kGunModelScale.y,
+                             layout::kMuzzleOnModel.z * layout::kGunModelScale.z};
+    muzzle->transform().setLocalPosition(engine::Quat::euler(layout::kGunModelEuler) * mouth);
     refs.muzzle = muzzle;
     engine::GameObject* target = w.createObject("AimTarget", &gun->transform());
     target->transform().setLocalPosition(layout::kAimTargetLocalPosition);

@@ -24,15 +24,15 @@ inline constexpr engine::Vec3 kCameraStartEuler{359, 180, 0};
 inline constexpr float kCameraPitchDown = 8;
 inline constexpr float kFieldOfView = 54;  // degrees, portrait
 
-// The gun, under the rig: placed low right in front of the camera, facing -Z the way the joystick
-// aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
-inline constexpr engine::Vec3 kGunLocalPosition{0.03f, -0.34f, 0.5f};
+// The gun, under the rig: low on the right, under a right thumb, so the middle lane stays clear; facing
+// -Z the way the joystick aiming puts it ((180, 0, 0), read back as (0, 180, 180)).
+inline constexpr engine::Vec3 kGunLocalPosition{0.1f, -0.25f, 0.58f};
 inline constexpr engine::Vec3 kGunEuler{180, 0, 0};
 // The gun's model inside it, pitched down as far as the camera looks down (the gun is turned over,
 // so down is a negative pitch), slimmed so the barrel does not hide the field, and where its barrel's
 // mouth is on the model.
 inline constexpr engine::Vec3 kGunModelEuler{-kCameraPitchDown, 0, 0};
-inline constexpr engine::Vec3 kGunModelScale{0.72f, 0.72f, 1};
+inline constexpr engine::Vec3 kGunModelScale{0.3f, 0.3f, 0.42f};
 inline constexpr engine::Vec3 kMuzzleOnModel{0, 0, 0.64f};
 inline constexpr engine::Vec3 kAimTargetLocalPosition{0, 0, 25};
 
@@ -44,9 +44,12 @@ inline constexpr engine::Vec3 kPlayerPosition{0, 0, -20};
 // him whole above the play button.
 inline constexpr engine::Vec3 kKingStart{0, 0, -35};
 
-// The spawn parent and its three spawn points (local offsets), facing the player.
-inline constexpr engine::Vec3 kSpawnParent{0, 0, -85};
-inline constexpr engine::Vec3 kSpawnPointOffsets[3] = {{-14, 0, 0}, {0, 0, -6}, {14, 0, 0}};
+// The spawn parent and its three spawn points (local offsets), facing the player: 54-57 m out, so the
+// first skeletons walk into tap reach (35 m) soon after the camera settles, and close enough to the
+// middle that all three lanes stay in view on the narrowest portrait screen (20:9). The battlefield
+// table places the points again, with their paths; these are the places before it does.
+inline constexpr engine::Vec3 kSpawnParent{0, 0, -74};
+inline constexpr engine::Vec3 kSpawnPointOffsets[3] = {{-8, 0, 0}, {0, 0, -3}, {8, 0, 0}};
 
 // The ground: centre and size of its box.
 inline constexpr engine::Vec3 kGroundCenter{0, 0, -50};

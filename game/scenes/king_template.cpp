@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "game/art/king_art.hpp"
+#include "game/art/near_lens_fade.hpp"
 #include "game/menu/item_manager.hpp"
 #include "game/menu/king_controller.hpp"
 
@@ -113,6 +114,10 @@ engine::TemplateRef makeTemplate() {
         auto* anim = root.addComponent<engine::Animator>();
         anim->controller = controller();
         auto* kc = root.addComponent<KingController>();
+        // He walks on down the middle lane into the middle spawn point's circle (about 40 m out by
+        // his removal) and fades there, so the battle view never shows him vanish in the open.
+        kc->WalkDistance = kExitWalkDistance;
+        root.addComponent<art::KingExitFade>();
         kc->Sword1 = &sword1;
         kc->Sword2 = &sword2;
         kc->cloakDinamic = {&cloakDynamic};

@@ -14,6 +14,8 @@ inline constexpr float kSwordAt = 1.0f;        // DeactiveSword: draws the battl
 inline constexpr float kCameraMoveAt = 1.5f;   // CameraMoveStart
 inline constexpr float kSpawnAt = 6.5f;        // SpawnStart
 inline constexpr float kEntranceLength = 7.0f; // then the walk loops
+// The entering king's walk along world Z, metres: from his place in the menu to the middle spawn point.
+inline constexpr float kExitWalkDistance = -48;
 
 // The animator controller: "Idle" (looping) until the trigger "Play", then "Entrance", then "Walk".
 engine::AnimatorControllerRef controller();

@@ -137,6 +137,7 @@ void BulletManager::BulletPrepare(engine::GameObject& projectile) {
     }
     if (auto* rb = projectile.getComponent<engine::Rigidbody>())
         rb->addForce(projectile.transform().forward() * speed * slowRate(), engine::ForceMode::Force);
+    ++bulletsFired_;
 }
 
 void BulletManager::FireOpen() {

@@ -58,6 +58,8 @@ public:
     // Read-only views of the private state, for tools and tests.
     float nextFireSeconds() const { return nextFire; }
     const TapHit& lastHit() const { return hit; }
+    // Projectiles sent out so far (every kind, tap and automatic fire); what answers a shot watches it.
+    int bulletsFired() const { return bulletsFired_; }
     bool automaticFireHeld() const { return static_cast<bool>(coroutine); }
 
     void start() override;
@@ -73,6 +75,7 @@ private:
 
     float nextFire = 0;                    // seconds of cool-down left
     TapHit hit;
+    int bulletsFired_ = 0;
     engine::RoutineHandle coroutine;       // the running automatic-fire routine
     engine::RoutineHandle UIBulletButtonEffect;  // the running repeat-punch routine
 };

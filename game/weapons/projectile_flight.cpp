@@ -12,6 +12,7 @@
 #include "game/audio/sound_effects.hpp"
 #include "game/combat/scene_queries.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/battle_values.hpp"
 
 namespace game {
 
@@ -70,9 +71,17 @@ void ProjectileFlight::fixedUpdate() {
     direction = direction.normalized();
     const float distance = velocity.length() * dt * rate;
     auto hit = world().physics().sphereCast(transform().position(), radius, direction, distance);
+    if (hit) showMiss(*hit);
     if (!hit) return;
     if (hit->collider) playImpactSound(hit->collider->gameObject());
     impact(hit->point, hit->normal);
+}
+
+void ProjectileFlight::showMiss(const engine::RaycastHit& hit) {
+    const BattleValues* values = BattleValues::Instance;
+    if (!missParticle || !missParticle->valid() || !hit.gameObject || !values || values->mapTag.empty()) return;
+    if (hit.gameObject->tag.find(values->mapTag) == std::string::npos) return;
+    world().destroy(world().instantiate(*missParticle, hit.point, upOnto(hit.normal)), kImpactLifetime);
 }
 
 void ProjectileFlight::impact(engine::Vec3 point, engine::Vec3 normal) {

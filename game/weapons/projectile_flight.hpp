@@ -13,6 +13,7 @@ namespace game {
 class ProjectileFlight : public engine::Component {
 public:
     engine::TemplateRef impactParticle;  // impact effect
+    engine::TemplateRef missParticle;    // also shown where a shot strikes the ground (tagged as the map)
     ParticleSlot projectileParticle;     // flight effect; replaced by its instance before the first frame
     ParticleSlot muzzleParticle;         // muzzle flash (optional); likewise
     float colliderRadius = 1;            // world units; look-ahead radius without a sphere collider
@@ -31,6 +32,7 @@ protected:
 
 private:
     void impact(engine::Vec3 point, engine::Vec3 normal);
+    void showMiss(const engine::RaycastHit& hit);  // the dust puff, when the shot met the ground
     int impacts_ = 0;
     // Found before the first frame: the look-ahead runs every physics step.
     engine::Handle<engine::Rigidbody> body_;

@@ -42,6 +42,11 @@ struct BulletLook {
     bool effectSounds;   // EffectProjectile (its effects follow the sound setting)
 };
 
+TemplateRef missPuff() {
+    static const TemplateRef puff = make("MissPuff", [](GameObject& root) { art::buildMissPuff(root); });
+    return puff;
+}
+
 // The body of a player projectile: a sphere that falls, a glowing core whose emitter is the first
 // particle effect (the impact keeps it), and a trail on a child (shed at the impact).
 void bulletBody(GameObject& root, const BulletLook& look, const TemplateRef& flame, const TemplateRef& impact,
@@ -57,6 +62,7 @@ void bulletBody(GameObject& root, const BulletLook& look, const TemplateRef& fla
     ProjectileFlight* flight = look.effectSounds ? static_cast<ProjectileFlight*>(root.addComponent<EffectProjectile>())
                                                  : static_cast<ProjectileFlight*>(root.addComponent<BulletProjectile>());
     flight->impactParticle = impact;
+    flight->missParticle = missPuff();
     flight->projectileParticle.prefab = flame;
     flight->muzzleParticle.prefab = muzzle;
 }

@@ -18,21 +18,25 @@ void BloodHitFlash::awake() {
 }
 
 void BloodHitFlash::hit(float fadeSeconds, float holdSeconds) {
+    const float recovered = recoverySeconds > 0 ? std::min(1.0f, sinceLast_ / recoverySeconds) : 1.0f;
+    strength_ = std::min(color.a, std::max(alpha(), color.a * recovered));
+    sinceLast_ = 0;
     running_ = true;
     elapsed_ = 0;
     fade_ = std::max(0.0f, fadeSeconds);
     hold_ = std::max(0.0f, holdSeconds);
-    show(color.a);
+    show(strength_);
 }
 
 float BloodHitFlash::alpha() const {
     if (!running_) return 0;
-    if (elapsed_ <= hold_) return color.a;
+    if (elapsed_ <= hold_) return strength_;
     if (fade_ <= 0) return 0;
-    return color.a * std::max(0.0f, 1.0f - (elapsed_ - hold_) / fade_);
+    return strength_ * std::max(0.0f, 1.0f - (elapsed_ - hold_) / fade_);
 }
 
 void BloodHitFlash::update() {
+    sinceLast_ += engine::Time::deltaTime();
     if (!running_) return;
     elapsed_ += engine::Time::deltaTime();
     if (elapsed_ >= hold_ + fade_) {

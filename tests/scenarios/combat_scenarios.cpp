@@ -17,11 +17,30 @@ using testing_support::runGame;
 using testing_support::runGameArgs;
 
 // The intro plays 3 s; then the play button, the king's entrance (the enemies may come about 7 s
-// after the press) and the camera settling (8 s after it). The first wave is three standard
-// skeletons at a rate of 0.5 rows a second.
+// after the press) and the camera settling (8 s after it).
 const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 
+namespace fs = std::filesystem;
+
+// A copy of the shipped assets with the wave table replaced by `waves` (a file of tests/data/combat),
+// for runs whose timings must not follow the shipped table's tuning.
+class CombatAssets {
+public:
+    explicit CombatAssets(const char* waves) {
+        fs::copy(fs::path(BONESIEGE_ASSET_DIR), fs::path(dir_.path()), fs::copy_options::recursive);
+        fs::copy_file(fs::path(BONESIEGE_TEST_DATA) / "combat" / waves, fs::path(dir_.path()) / "combat" / "waves.json",
+                      fs::copy_options::overwrite_existing);
+        setenv("BONESIEGE_ASSETS", dir_.path().c_str(), 1);
+    }
+    ~CombatAssets() { unsetenv("BONESIEGE_ASSETS"); }
+
+private:
+    testing_support::TempFolder dir_;
+};
+
 TEST(CombatScenario, FirstWavePlacesOneSkeletonAtEachPointAndTheCycleGoesOn) {
+    // Wave 1: three standard skeletons at 0.5 rows a second; wave 2: six; 12 s between waves.
+    CombatAssets assets("steady_waves.json");
     auto r = runGame(kToBattle +
                          "expect SpawnManager.nextWave == 1\n"
                          "wait 7.5\n"
@@ -88,6 +107,18 @@ TEST(CombatScenario, ARunThatEndsWhileABlastSoundsStopsItCleanly) {
     EXPECT_GE(std::stoi(lines.back()), 1) << "a blast is still sounding at the end";
 }
 
+TEST(CombatScenario, AShotIntoTheGroundRaisesADustPuffAndNoHitMarker) {
+    auto r = runGame(kToBattle +
+                         "wait 8.2\n"
+                         "tap 540 700\n"  // low on the screen: the ground some metres out, no skeleton near
+                         "wait 0.6\n"
+                         "get MissPuff(Clone)\n"
+                         "expect HitFeedbackLayer.popsShown == 0\n",
+                     {"--seed", "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("\"particles\""), std::string::npos) << r.out;
+}
+
 TEST(CombatScenario, IdlePlayerLosesWithinAFewMinutes) {
     auto r = runGame(kToBattle +
                          "wait 40\n"
@@ -121,7 +152,6 @@ TEST(CombatScenario, BotPlaysARealBattleAndPrintsItsSummary) {
 
 TEST(CombatScenario, BrokenWaveTableStopsTheStartWithItsMessage) {
     testing_support::TempFolder assets;
-    namespace fs = std::filesystem;
     fs::create_directories(fs::path(assets.path()) / "combat");
     for (const char* f : {"battlefield.json", "skeletons.json", "bullets.json"})
         fs::copy_file(fs::path(BONESIEGE_ASSET_DIR) / "combat" / f, fs::path(assets.path()) / "combat" / f);

@@ -38,3 +38,33 @@ TEST(TurnedSize, ShrinksKeepingTheAspectWhenTheTurnedWindowWouldNotFit) {
 }
 
 }  // namespace
+
+struct PhoneSizeCase {
+    WindowSize usable, expected;
+};
+class PhoneWindowSizeTest : public ::testing::TestWithParam<PhoneSizeCase> {};
+
+// 9:16 at the largest size within 90 % of the usable area, whichever side limits it.
+TEST_P(PhoneWindowSizeTest, LargestUprightPhoneInNinetyPercentOfTheDisplay) {
+    const WindowSize s = engine::phoneWindowSize(GetParam().usable);
+    EXPECT_EQ(s, GetParam().expected);
+    if (GetParam().usable.width > 0) {
+        EXPECT_LE(s.width, GetParam().usable.width * 0.9);
+        EXPECT_LE(s.height, GetParam().usable.height * 0.9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PhoneWindowSizeTest,
+                         ::testing::Values(PhoneSizeCase{{1280, 720}, {364, 648}},     // height limits
+                                           PhoneSizeCase{{1920, 1040}, {526, 936}},
+                                           PhoneSizeCase{{500, 2000}, {450, 800}},     // width limits
+                                           PhoneSizeCase{{}, {540, 960}}));            // no display known
+
+TEST(RememberedSize, ReadsBackWhatWasWrittenAndRefusesWhatNoLongerFits) {
+    const WindowSize usable{1920, 1040};
+    EXPECT_EQ(engine::parseRememberedSize(engine::rememberedSizeText({600, 900}), usable), (WindowSize{600, 900}));
+    EXPECT_EQ(engine::parseRememberedSize(" 600 900\n", usable), (WindowSize{600, 900}));
+    for (const char* bad : {"", "600", "600 x", "600 900 1", "-600 900", "10 20", "2500 900", "600 1100",
+                            "99999999999999999999 9"})
+        EXPECT_FALSE(engine::parseRememberedSize(bad, usable).has_value()) << bad;
+}

@@ -1,5 +1,6 @@
 // The enemy markers on the battle canvas: a chevron at an enemy in view, an edge arrow toward one out
-// of view, and nothing for markers that were switched off.
+// of view, in the marker's colour; nothing for markers that were switched off, for agents in view that
+// do not threaten, or for a marker crowding another.
 #include <gtest/gtest.h>
 
 #include "engine/render/render_components.hpp"
@@ -8,6 +9,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/art/hud_marker_layer.hpp"
 #include "game/art/sprite_names.hpp"
+#include "packages/ai/ai_agent.hpp"
 #include "packages/hud/hud_marker.hpp"
 #include "tests/engine/world_fixture.hpp"
 
@@ -66,7 +68,7 @@ TEST_F(HudMarkerLayerTest, AnEnemyOutOfViewGetsAnArrowAtTheEdgePointingToIt) {
 
 TEST_F(HudMarkerLayerTest, MarkersSwitchedOffOrGoneLeaveNoImage) {
     hud::HudMarker& a = enemy({0, 0, 10});
-    hud::HudMarker& b = enemy({1, 0, 10});
+    hud::HudMarker& b = enemy({3, 0, 10});  // far enough apart not to merge
     frames(2);
     ASSERT_EQ(shownImages().size(), 2u);
     a.setEnabled(false);
@@ -74,6 +76,35 @@ TEST_F(HudMarkerLayerTest, MarkersSwitchedOffOrGoneLeaveNoImage) {
     frames(2);
     EXPECT_TRUE(shownImages().empty());
     EXPECT_EQ(layer->shownCount(), 0);
+}
+
+TEST_F(HudMarkerLayerTest, AGroupShowsOneMarkerInTheNearestOnesColour) {
+    hud::HudMarker& far = enemy({0.2f, 0, 14});
+    far.color = {0, 0, 1, 1};
+    hud::HudMarker& near = enemy({0, 0, 10});
+    near.color = {1, 0, 0, 1};
+    for (int i = 0; i < 8; ++i) enemy({0.1f * static_cast<float>(i), 0, 12 + 0.5f * static_cast<float>(i)});
+    enemy({4, 0, 10});  // apart from the group: its own marker
+    frames(2);
+    auto shown = shownImages();
+    ASSERT_EQ(shown.size(), 2u);
+    int red = 0;
+    for (engine::Image* img : shown) red += img->color.r == 1 && img->color.b == 0;
+    EXPECT_EQ(red, 1) << "the group's marker is not the nearest enemy's";
+}
+
+TEST_F(HudMarkerLayerTest, AnAgentInViewIsMarkedOnlyWhenNearOrAttacking) {
+    hud::HudMarker& far = enemy({0, 0, 40});
+    far.gameObject().addComponent<ai::AIAgent>()->Target = nullptr;
+    frames(2);
+    EXPECT_TRUE(shownImages().empty()) << "a far walker in plain view needs no marker";
+    far.transform().setPosition({0, 0, 12});
+    frames(2);
+    EXPECT_EQ(shownImages().size(), 1u);
+    far.transform().setPosition({100, 0, 40});  // out of view: the edge arrow, near or not
+    frames(2);
+    ASSERT_EQ(shownImages().size(), 1u);
+    EXPECT_NE(shownImages()[0]->sprite, game::art::sprite::kHudMarker);
 }
 
 }  // namespace

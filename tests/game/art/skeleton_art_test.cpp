@@ -2,6 +2,7 @@
 // told apart by its gear, copies share their meshes (so they batch), and the motion follows the agent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/art/skeleton_art.hpp"
 #include "game/art/skeleton_motion.hpp"
 #include "packages/ai/ai_agent.hpp"
+#include "packages/hud/hud_marker.hpp"
 #include "tests/engine/world_fixture.hpp"
 
 namespace {
@@ -51,7 +53,9 @@ TEST_P(EveryKind, StandsOnItsFeetAboutOneMetreEightyTall) {
     frames(1);
     float lo = 1e9f, hi = -1e9f;
     for (auto* r : parts(s)) {
-        if (r->gameObject().name == "Spear" || r->gameObject().name == "Staff" || r->gameObject().name == "StaffOrb") continue;
+        // Raised weapons and their pennants stand over the head on purpose; the body is measured.
+        const std::string& n = r->gameObject().name;
+        if (n == "Spear" || n == "Pennant" || n == "Axe" || n == "Staff" || n == "StaffOrb") continue;
         const engine::Mat4 m = r->transform().localToWorldMatrix();
         for (const auto& v : r->mesh->vertices) {
             const float y = m.transformPoint(v.position).y;
@@ -105,6 +109,28 @@ TEST_F(SkeletonArtTest, BonesTakeTheTintAndGearKeepsItsColour) {
             EXPECT_EQ(r->material.color, (engine::Color{0.5f, 0.6f, 0.7f, 1}));
         }
     }
+}
+
+// One colour per kind, far enough from every other kind's to name it at a glance (and from bone
+// white, which the plain kind wears); the kind's marker and its marks carry it.
+TEST_F(SkeletonArtTest, EachKindHasItsOwnColourOnItsMarksAndItsMarker) {
+    for (int i = 0; i < game::kSkeletonNameCount; ++i)
+        for (int j = i + 1; j < game::kSkeletonNameCount; ++j) {
+            const engine::Color a = game::art::kindColor(static_cast<SkeletonNames>(i));
+            const engine::Color b = game::art::kindColor(static_cast<SkeletonNames>(j));
+            const float apart = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            EXPECT_GT(apart, 0.3f) << game::skeletonNameText(static_cast<SkeletonNames>(i)) << " and "
+                                   << game::skeletonNameText(static_cast<SkeletonNames>(j));
+        }
+    engine::GameObject* o = world.createObject("Skeleton");
+    auto* marker = o->addComponent<hud::HudMarker>();
+    game::art::buildSkeletonVisual(*o, SkeletonNames::SpearSkeleton, {0.9f, 0.88f, 0.8f, 1});
+    const engine::Color orange = game::art::kindColor(SkeletonNames::SpearSkeleton);
+    EXPECT_EQ(marker->color, orange);
+    int marks = 0;
+    for (auto* r : parts(*o))
+        if (r->gameObject().name == "Tabard" || r->gameObject().name == "Pennant") marks += r->material.color == orange;
+    EXPECT_EQ(marks, 2);
 }
 
 class SkeletonMotionTest : public SkeletonArtTest {

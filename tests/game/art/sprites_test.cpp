@@ -43,7 +43,13 @@ TEST(Sprites, EveryNamedSpriteIsPaintedAndVisible) {
         EXPECT_GT(coverage(atlas, *s), 0.05f) << n << " is blank";
     }
     for (int i = 0; i < 8; ++i) EXPECT_NE(atlas.find(sp::kHudArrowPrefix + std::to_string(i)), nullptr) << i;
-    EXPECT_EQ(atlas.names().size(), before + std::size(names) + 8);
+    const std::string shotMarks[] = {sp::kHitMarker, sp::kAimReticle};
+    for (const std::string& n : shotMarks) {
+        const engine::Sprite* s = atlas.find(n);
+        ASSERT_NE(s, nullptr) << n;
+        EXPECT_GT(coverage(atlas, *s), 0.05f) << n << " is blank";
+    }
+    EXPECT_EQ(atlas.names().size(), before + std::size(names) + 8 + std::size(shotMarks));
 }
 
 TEST(Sprites, SlicedPlatesKeepBordersTheirPicturesHave) {

@@ -2,6 +2,8 @@
 #include "game/menu/king_controller.hpp"
 
 #include "engine/animation/animator.hpp"
+#include "engine/render/render_components.hpp"
+#include "game/art/near_lens_fade.hpp"
 #include "game/scenes/battlefield_layout.hpp"
 #include "game/scenes/king_template.hpp"
 #include "tests/game/battle_scene_fixture.hpp"
@@ -47,12 +49,30 @@ TEST_F(KingTest, WalksTowardMinusZAndSlowsAsHeNears) {
     seconds(1);
     const float z0 = king().transform().position().z;
     const float goal = controller().walkTarget().z;
-    EXPECT_NEAR(goal, game::layout::kKingStart.z - 20, 1e-3f);
+    EXPECT_NEAR(goal, game::layout::kKingStart.z + game::king::kExitWalkDistance, 1e-3f);
     seconds(11);  // he is removed 13 s after the start
     float covered = (king().transform().position().z - z0) / (goal - z0);
     // Each frame covers dt x 0.15 of the rest: after t seconds about 1 - e^(-0.15 t).
     EXPECT_NEAR(covered, 1 - std::exp(-0.15f * 11), 0.01f);
     EXPECT_LT(covered, 1);
+}
+
+TEST_F(KingTest, TheEnteringKingIsOutOfSightBeforeHisRemovalAndTheMenuKingStaysInSight) {
+    buildAndSettle();
+    seconds(3);
+    EXPECT_EQ(king().getComponent<game::art::KingExitFade>()->opacity(), 1) << "the menu's king faded";
+    menu().PLAY();
+    seconds(8);
+    EXPECT_EQ(king().getComponent<game::art::KingExitFade>()->opacity(), 1);
+    seconds(4.5f);  // 12.5 s after the press; his removal comes at 13 s
+    ASSERT_NE(menu().currentKing(), nullptr);
+    EXPECT_EQ(king().getComponent<game::art::KingExitFade>()->opacity(), 0);
+    std::vector<engine::MeshRenderer*> parts;
+    king().getComponentsInChildren(parts, true);
+    ASSERT_FALSE(parts.empty());
+    for (engine::MeshRenderer* r : parts) EXPECT_FALSE(r->enabled()) << r->gameObject().name;
+    // Walked on to the middle spawn point, far down the field.
+    EXPECT_LT(king().transform().position().z, game::layout::kKingStart.z - 35);
 }
 
 TEST_F(KingTest, AMenuKingStandsStill) {

@@ -47,12 +47,21 @@ int waveHealth(const game::WaveSettings& w, const std::vector<game::SkeletonKind
     return total;
 }
 
-TEST(CombatDataFiles, WavesStartEasyAndGrowIntoMixedArmiesWithTheTitanAndTheKing) {
+TEST(CombatDataFiles, WavesRiseInASawtoothIntoMixedArmiesWithTheTitanAndTheKing) {
     game::combat::CombatData d = game::combat::loadCombatData(fs::path(BONESIEGE_ASSET_DIR) / "combat", 10);
     const auto& waves = d.waves.waves;
-    for (size_t i = 2; i < waves.size(); ++i)
-        EXPECT_GE(waveHealth(waves[i], d.skeletons), waveHealth(waves[i - 1], d.skeletons)) << "wave " << i;
+    ASSERT_GE(waves.size(), 12u);
     EXPECT_EQ(waves[1].skeletonProperties.size(), 1u);  // the first battle wave is one kind only
+    // A lighter wave is a breather: the one after it is harder than the one before it.
+    int breathers = 0;
+    for (size_t i = 2; i + 1 < waves.size(); ++i)
+        if (waveHealth(waves[i], d.skeletons) < waveHealth(waves[i - 1], d.skeletons)) {
+            ++breathers;
+            EXPECT_GT(waveHealth(waves[i + 1], d.skeletons), waveHealth(waves[i - 1], d.skeletons)) << "wave " << i + 1;
+        }
+    EXPECT_GE(breathers, 3);
+    // The looped part (entry 9 on) ends harder than it starts.
+    EXPECT_GT(waveHealth(waves.back(), d.skeletons), waveHealth(waves[9], d.skeletons));
     bool titan = false, king = false;
     for (size_t i = 1; i < waves.size(); ++i)
         for (const auto& g : waves[i].skeletonProperties) {
@@ -96,10 +105,10 @@ json& kinds(json& d) { return d["skeletons"]; }
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenDataTest,
     ::testing::Values(
-        BrokenCase{"FewerThanTenWaves", "waves.json", [](json& d) { waves(d).erase(waves(d).begin() + 3, waves(d).begin() + 6); },
+        BrokenCase{"FewerThanTenWaves", "waves.json", [](json& d) { waves(d).erase(waves(d).begin() + 9, waves(d).end()); },
                    {"field 'waves'", "has 9 entries", "at least 10"}},
         BrokenCase{"RateZero", "waves.json", [](json& d) { waves(d)[4]["rate"] = 0; },
-                   {"waves[4] (Volley)", "field 'rate'", "greater than 0"}},
+                   {"waves[4] (Quiet Field)", "field 'rate'", "greater than 0"}},
         BrokenCase{"RateMissing", "waves.json", [](json& d) { waves(d)[2].erase("rate"); },
                    {"waves[2] (Rattle)", "field 'rate'", "missing"}},
         BrokenCase{"UnknownKindInAWave", "waves.json", [](json& d) { waves(d)[3]["groups"][1]["kind"] = "Zombie"; },

@@ -1,0 +1,58 @@
+// The battle's running figures and announcements: the wave counter and the kill counter beside the
+// timer, and a banner with a wave's name when it starts.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/enemies/spawn_state.hpp"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace game::art {
+
+class BattleHud : public engine::Component {
+    BS_COMPONENT(BattleHud)
+public:
+    engine::Handle<engine::Text> waveCounter;
+    engine::Handle<engine::Text> killCounter;
+    engine::Handle<engine::Text> banner;        // the wave's name
+    engine::Handle<engine::Text> bannerShadow;  // the same, dark and offset, under it
+    float bannerIn = 0.25f;    // seconds of game time
+    float bannerHold = 1.8f;
+    float bannerOut = 0.6f;
+
+    int waves() const { return waves_; }
+    int kills() const { return kills_; }
+    // The banner's opacity at `seconds` since it came up (0 when it is gone).
+    float bannerOpacity(float seconds) const;
+
+    void lateUpdate() override;
+    // Hidden with the battle canvas between battles: the next showing is a new battle's.
+    void onDisable() override { wasAlive_ = false; }
+    void reflect(engine::Reflector& r) override;
+
+private:
+    void reset();
+    void countKills();
+    void showBanner(const std::string& name);
+    void refreshTexts();
+
+    int waves_ = 0;
+    int kills_ = 0;
+    bool wasAlive_ = false;
+    SpawnState lastState_ = SpawnState::COUNTING;
+    float bannerSeconds_ = -1;  // since the banner came up; < 0: not shown
+    std::unordered_set<uint64_t> dead_;  // skeletons already counted
+    int shownWaves_ = -1, shownKills_ = -1;
+};
+
+// Adds the counters and the banner under the battle canvas (shown in battle only).
+BattleHud& buildBattleHud(engine::GameObject& battleCanvas);
+
+}  // namespace game::art

@@ -1,0 +1,81 @@
+// Opacity from the distance between the skeleton's chest and the lens.
+#include "game/art/near_lens_fade.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/render/render_components.hpp"
+#include "engine/time/time.hpp"
+#include "packages/ai/ai_agent.hpp"
+
+namespace game::art {
+
+void PartsFader::collect(engine::GameObject& root) {
+    std::vector<engine::MeshRenderer*> found;
+    root.getComponentsInChildren<engine::MeshRenderer>(found, true);
+    for (engine::MeshRenderer* r : found) parts_.push_back({r, r->material});
+}
+
+void PartsFader::apply(float o) {
+    if (o == opacity_) return;
+    opacity_ = o;
+    for (Part& p : parts_) {
+        engine::MeshRenderer* r = p.renderer.get();
+        if (!r) continue;
+        engine::Material m = p.look;
+        if (o < 1) {
+            m.transparent = true;
+            m.color.a = p.look.color.a * o;
+        }
+        r->material = m;
+        r->setEnabled(o > 0);
+    }
+}
+
+void NearLensFade::start() { fader_.collect(gameObject()); }
+
+float NearLensFade::opacityAt(float metres) const {
+    if (metres >= fadeStart) return 1;
+    if (metres <= fadeEnd || fadeStart <= fadeEnd) return 0;
+    return (metres - fadeEnd) / (fadeStart - fadeEnd);
+}
+
+void NearLensFade::lateUpdate() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    // Once dead its parts fly apart on their own; they keep the look they have.
+    if (auto* agent = gameObject().getComponent<ai::AIAgent>(); agent && agent->isDead()) return;
+    const float scale = transform().lossyScale().y;
+    const engine::Vec3 chest = transform().position() + engine::Vec3{0, 1.1f * scale, 0};
+    fader_.apply(opacityAt(distance(chest, cam->transform().position())));
+}
+
+void NearLensFade::reflect(engine::Reflector& r) {
+    r.field("fadeStart", fadeStart);
+    r.field("fadeEnd", fadeEnd);
+    float o = opacity();
+    r.field("opacity", o);
+}
+
+void KingExitFade::start() {
+    fader_.collect(gameObject());
+    startPosition_ = transform().position();
+}
+
+void KingExitFade::update() {
+    if (!walking_) {
+        if (distance(transform().position(), startPosition_) < 0.01f) return;
+        walking_ = true;
+    }
+    walked_ += engine::Time::deltaTime();
+    const float o = walked_ <= fadeFrom ? 1 : walked_ >= fadeTo ? 0 : 1 - (walked_ - fadeFrom) / (fadeTo - fadeFrom);
+    fader_.apply(o);
+}
+
+void KingExitFade::reflect(engine::Reflector& r) {
+    float o = opacity();
+    r.field("opacity", o);
+    r.field("walking", walking_);
+}
+
+}  // namespace game::art

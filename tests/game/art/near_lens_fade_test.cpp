@@ -1,0 +1,55 @@
+// A skeleton pushed up to the lens fades out, and comes back as built when it steps away.
+#include "game/art/near_lens_fade.hpp"
+
+#include "engine/render/render_components.hpp"
+#include "game/art/mesh_kit.hpp"
+#include "tests/engine/world_fixture.hpp"
+
+namespace {
+
+class NearLensFadeTest : public testing_support::WorldTest {
+protected:
+    NearLensFadeTest() {
+        engine::GameObject* cam = world.createObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->addComponent<engine::Camera>();
+        cam->transform().setPosition({0, 1.1f, 0});  // level with the chest
+        body = world.createObject("Skeleton");
+        engine::GameObject* bone = world.createObject("Bone", &body->transform());
+        part = bone->addComponent<engine::MeshRenderer>();
+        part->material.color = {0.9f, 0.8f, 0.7f, 1};
+        fade = body->addComponent<game::art::NearLensFade>();
+        at(10);
+    }
+    void at(float metres) {
+        body->transform().setPosition({0, 0, metres});
+        frames(1);
+    }
+    engine::GameObject* body = nullptr;
+    engine::MeshRenderer* part = nullptr;
+    game::art::NearLensFade* fade = nullptr;
+};
+
+TEST_F(NearLensFadeTest, FadesInsideTwoMetresIsGoneInsideOneAndComesBackAsBuilt) {
+    const engine::Material built = part->material;
+    at(1.5f);
+    EXPECT_NEAR(fade->opacity(), 0.5f, 1e-3f);
+    EXPECT_TRUE(part->material.transparent);
+    EXPECT_NEAR(part->material.color.a, 0.5f, 1e-3f);
+    EXPECT_TRUE(part->enabled());
+    at(0.6f);
+    EXPECT_FALSE(part->enabled());
+    at(6);
+    EXPECT_TRUE(part->enabled());
+    EXPECT_EQ(part->material, built);
+}
+
+TEST_F(NearLensFadeTest, OpacityByDistance) {
+    struct Case {
+        float metres, opacity;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{1.25f, 0.25f}, Case{1.75f, 0.75f}, Case{2, 1}, Case{30, 1}})
+        EXPECT_NEAR(fade->opacityAt(c.metres), c.opacity, 1e-4f) << c.metres;
+}
+
+}  // namespace
