@@ -10,6 +10,7 @@ const std::vector<Shortcut>& desktopShortcuts() {
         {"Wheel", "turns the view one swipe step a notch (swipe aiming, portrait)"},
         {"Right-button drag", "a swipe that turns the view (swipe aiming, portrait)"},
         {"F2", "turn the window between portrait and landscape"},
+        {"F3", "frame time and frames per second on or off"},
         {"F11", "fullscreen on or off"},
         {"Escape", "quit"},
     };
