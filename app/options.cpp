@@ -59,7 +59,8 @@ const char* usageText() {
            "  get TARGET | expect TARGET OP VALUE | call Type.Operation [ARGS] | log | screenshot FILE | quit\n"
            "  TARGET: prefs, prefs.KEY, time, Type.field, or an object path A/B/C[:Type.field]\n"
            "          (A/B/C:position, A/B/C:eulerAngles, A/B/C:activeSelf: the object's own fields;\n"
-           "          a vector field's .x .y .z picks one component)\n"
+           "          a vector field's .x .y .z picks one component; A/B/C:screenRect: a user-interface\n"
+           "          element's x y width height in screen pixels)\n"
            "Exit status: 0 ok, 1 a failed expect, 2 a bad flag or script line.\n"
            "\n"
            "In the window touch-screen fingers are touches, and:\n") +

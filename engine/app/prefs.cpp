@@ -1,14 +1,15 @@
 // Typed reads and durable writes of the preference store.
 #include "engine/app/prefs.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <variant>
 
+#include "engine/app/float_text.hpp"
 #include "engine/app/log.hpp"
 #include "engine/app/prefs_db.hpp"
+#include "engine/app/store_files.hpp"
 
 namespace engine {
 namespace {
@@ -69,11 +70,7 @@ std::optional<Row> decode(sqlite3_stmt* statement, int first, std::string_view k
 
 std::string toText(const Value& value) {
     if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (const float* f = std::get_if<float>(&value)) {
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);
-        return std::string(buffer, end);
-    }
+    if (const float* f = std::get_if<float>(&value)) return floatText(*f);
     return std::get<std::string>(value);
 }
 
@@ -178,7 +175,10 @@ bool writeRow(PrefStore::Impl& impl, std::string_view key, const ValueRef& value
     std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(impl.db.get());
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        store_files::persist();
+        return true;
+    }
     // A failed statement rolls its own transaction back; make sure nothing is left open that
     // would swallow the next set.
     if (!sqlite3_get_autocommit(impl.db.get()))

@@ -9,6 +9,7 @@
 #include "engine/app/log.hpp"
 #include "engine/platform/frame_pacer.hpp"
 #include "engine/platform/pointer_tracker.hpp"
+#include "engine/platform/web_page.hpp"
 #include "engine/platform/window_orientation.hpp"
 
 namespace engine {
@@ -195,8 +196,15 @@ public:
     }
 
     bool pollEvents() override {
+#if defined(__EMSCRIPTEN__)
+        followPage();
+#endif
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+#if defined(__EMSCRIPTEN__)
+            // A page is left by closing its tab; Escape and SDL's quit event are not the game's to act on.
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) continue;
+#endif
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -229,6 +237,18 @@ public:
         SDL_SetWindowFullscreen(gl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
+#if defined(__EMSCRIPTEN__)
+    // The canvas fills the page: a turned phone or a resized browser window resizes the window.
+    void followPage() {
+        int w = 0, h = 0, cw = 0, ch = 0;
+        if (!web::viewportSize(w, h)) return;
+        SDL_GetWindowSize(gl.window, &cw, &ch);
+        if (w != cw || h != ch) SDL_SetWindowSize(gl.window, w, h);
+    }
+
+    // The browser's animation frames set the pace; nothing here may wait.
+    float waitForNextFrame(int) override { return static_cast<float>(pacer.beginFrame(nowSeconds(), 0)); }
+#else
     float waitForNextFrame(int target) override {
         // A requested rate paces by waiting, the display's refresh otherwise.
         const int interval = target > 0 ? 0 : 1;
@@ -241,6 +261,7 @@ public:
         while (pacer.waitSeconds(nowSeconds(), target) > 0) SDL_Delay(0);
         return static_cast<float>(pacer.beginFrame(nowSeconds(), target));
     }
+#endif
 };
 
 class SdlOffscreen : public OffscreenGl {
@@ -253,7 +274,25 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNot) {
+void runFrames(std::shared_ptr<WindowApp> window, std::function<int()> targetFrameRate, std::function<void(float)> frame) {
+#if defined(__EMSCRIPTEN__)
+    bool first = true;
+    web::runOnAnimationFrames([window, targetFrameRate, frame, first]() mutable {
+        if (!window->pollEvents()) return;
+        frame(window->waitForNextFrame(targetFrameRate()));
+        if (first) web::signalFirstFrame();
+        first = false;
+    });
+#else
+    while (window->pollEvents()) frame(window->waitForNextFrame(targetFrameRate()));
+#endif
+}
+
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& options, std::string* whyNot) {
+    WindowOptions o = options;
+#if defined(__EMSCRIPTEN__)
+    web::viewportSize(o.width, o.height);
+#endif
     auto app = std::make_unique<SdlWindowApp>();
     if (!app->video.start(nullptr, whyNot)) return nullptr;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

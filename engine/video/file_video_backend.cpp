@@ -5,6 +5,14 @@
 
 namespace engine {
 
+bool hasVideoDecoder() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 FileVideoBackend::FileVideoBackend() = default;
 FileVideoBackend::~FileVideoBackend() = default;
 
