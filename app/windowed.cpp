@@ -37,21 +37,17 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     // In the browser the frames run after this returns, so everything lives on the heap.
     struct Session {
         std::shared_ptr<engine::WindowApp> window;
-        engine::VideoBackend* video = nullptr;
-        engine::FileVideoBackend fileVideo;
-        engine::NullVideoBackend noVideo;
+        engine::FileVideoBackend video;
         engine::NullAudioBackend audio;
         engine::World world;
     };
     auto s = std::make_shared<Session>();
     s->window = std::move(window);
-    // The browser build has no decoder: the intro shows nothing and ends at its stated length.
-    s->video = engine::hasVideoDecoder() ? static_cast<engine::VideoBackend*>(&s->fileVideo) : &s->noVideo;
     s->world.input().setSource(&s->window->input());
     s->world.input().beginFrame();
     s->world.setRenderBackend(&s->window->renderer());
     s->world.setAudioBackend(&s->audio);
-    s->world.setVideoBackend(s->video);
+    s->world.setVideoBackend(&s->video);
     if (!setUpGame(s->world, o, err)) return 2;
 
     engine::runFrames(s->window, [s] { return s->world.services().quality().targetFrameRate(); },

@@ -33,7 +33,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
 # The renderer is linked in both (WebGL2 entry points); only the page opens a context.
 set(BONESIEGE_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 if(BONESIEGE_WEB STREQUAL "node")
-  list(APPEND BONESIEGE_WEB_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  list(APPEND BONESIEGE_WEB_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_env.js")
 elseif(BONESIEGE_WEB STREQUAL "page")
   list(APPEND BONESIEGE_WEB_LINK -sENVIRONMENT=web -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency)

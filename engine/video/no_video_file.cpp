@@ -1,5 +1,5 @@
 // The browser has no FFmpeg: no clip is decoded or encoded there, and a player keeps its clip's stated
-// length (the page uses the null video back-end, so the intro still ends when it should).
+// length (FileVideoBackend does not ask for a decoder there), so the intro still ends when it should.
 #if defined(__EMSCRIPTEN__)
 #include "engine/video/video_file.hpp"
 

@@ -46,10 +46,6 @@ public:
 // Decodes the clip's file (on a thread of its own) and hands the renderer the frame for the player's
 // time; the player takes the file's length. A file that cannot be read logs one line naming it and the
 // clip ends at once, so whatever waits for its end goes on.
-// False in a build with no video decoder (the browser's), where the null back-end keeps each clip's
-// stated length and the file back-end would end every clip at once.
-bool hasVideoDecoder();
-
 class FileVideoBackend : public VideoBackend {
 public:
     FileVideoBackend();
