@@ -37,6 +37,18 @@
     });
   }
 
+  // The files below a folder of the in-memory file system (what IndexedDB gave back, for the tests).
+  function filesUnder(dir) {
+    const found = [];
+    for (const name of Module.FS.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const p = dir + "/" + name;
+      if (Module.FS.isDir(Module.FS.stat(p).mode)) found.push(...filesUnder(p));
+      else found.push(p);
+    }
+    return found;
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: [],
@@ -50,6 +62,7 @@
       Module.addRunDependency("stores");
       Module.FS.syncfs(true, function (err) {
         if (err) console.warn("bonesiege: could not read IndexedDB; starting with fresh settings:", err);
+        Module.storesAtStart = filesUnder(storeFolder);
         Module.removeRunDependency("stores");
       });
     }],
