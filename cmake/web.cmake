@@ -37,7 +37,10 @@ if(BONESIEGE_WEB STREQUAL "node")
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_env.js")
 elseif(BONESIEGE_WEB STREQUAL "page")
   list(APPEND BONESIEGE_WEB_LINK -sENVIRONMENT=web -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency)
+    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency
+    # SDL2's browser audio resumes its AudioContext on the first gesture with these; a file, as the
+    # names' "$" does not survive CMake's and the shell's quoting.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/page_library_funcs.json)
 else()
   message(FATAL_ERROR "BONESIEGE_WEB is 'node' or 'page', not '${BONESIEGE_WEB}'")
 endif()

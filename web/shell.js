@@ -49,6 +49,22 @@
     return found;
   }
 
+  // Browsers start sound only after a gesture on the page. When the game's sound is waiting for one,
+  // a "Tap to start" screen asks for it; the game runs on beneath it.
+  function gateSound() {
+    const sdl = Module.SDL2, context = sdl && sdl.audioContext;
+    if (!context || context.state !== "suspended") return;
+    const gate = document.getElementById("gate");
+    gate.style.display = "flex";
+    function start(e) {
+      e.preventDefault();
+      context.resume();
+      gate.style.display = "none";
+      Module.canvas.focus();
+    }
+    gate.addEventListener("pointerdown", start, { once: true });
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: [],
@@ -75,6 +91,7 @@
     onRuntimeInitialized: function () { status.textContent = "Starting…"; },
     onFirstFrame: function () {
       cover.style.display = "none";
+      gateSound();
       document.title = "Bone Siege";
       Module.canvas.focus();
       window.bonesiegeReady = true;

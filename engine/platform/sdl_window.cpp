@@ -165,6 +165,17 @@ public:
         raw.screenHeight = dh;
         raw.orientation = orientationForSize(dw, dh);
         raw.hasSafeArea = false;
+#if defined(__EMSCRIPTEN__)
+        float left = 0, top = 0, right = 0, bottom = 0;
+        if (web::safeAreaInsets(left, top, right, bottom)) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const float scale = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));  // pixels per CSS pixel
+            raw.hasSafeArea = true;
+            raw.safeArea = {left * scale, bottom * scale, static_cast<float>(dw) - (left + right) * scale,
+                            static_cast<float>(dh) - (top + bottom) * scale};
+        }
+#endif
     }
 
 private:

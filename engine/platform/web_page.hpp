@@ -11,6 +11,10 @@ namespace engine::web {
 // (SDL makes the canvas that times the device pixel ratio in real pixels). False outside a page.
 bool viewportSize(int& width, int& height);
 
+// The page's safe-area insets (a phone's notch and rounded corners) in CSS pixels, from the CSS
+// env(safe-area-inset-*) values; false when there are none.
+bool safeAreaInsets(float& left, float& top, float& right, float& bottom);
+
 // Calls `frame` on every animation frame the browser gives the page, for as long as the page lives.
 // Returns at once; `frame` and all it holds are kept alive by the page from then on.
 void runOnAnimationFrames(std::function<void()> frame);

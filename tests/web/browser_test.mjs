@@ -224,6 +224,15 @@ async function main() {
   console.log(`     ${fps.toFixed(1)} frames a second in battle at ${WIDTH}x${HEIGHT} (SwiftShader)`);
   fs.writeFileSync(path.join(outDir, "frame-rate.txt"), `${fps.toFixed(1)}\n`);
 
+  // The phone turned: the canvas follows the page into landscape, and back.
+  await b.send("Emulation.setDeviceMetricsOverride", { width: HEIGHT, height: WIDTH, deviceScaleFactor: 1, mobile: false });
+  check(await b.waitFor(`Module.canvas.width === ${HEIGHT} && Module.canvas.height === ${WIDTH}`, 5), "the canvas follows the page into landscape");
+  await sleep(500);
+  const landscape = await b.screenshot("battle-landscape-en");
+  check(distinctColours(landscape) > 60, "the battle draws in landscape");
+  await b.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+  check(await b.waitFor(`Module.canvas.width === ${WIDTH} && Module.canvas.height === ${HEIGHT}`, 5), "and back into portrait");
+
   // The same browser again: the stores come back from IndexedDB before the game opens them.
   await b.eval("delete window.bonesiegeReady");
   await b.send("Page.reload", { ignoreCache: true });
