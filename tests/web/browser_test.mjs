@@ -102,7 +102,7 @@ async function serve(dir) {
 }
 
 class Browser {
-  static async launch(lang, extraFlags = []) {
+  static async launch(lang, extraFlags = [], pixelRatio = 1) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bonesiege-chromium-"));
     cleanups.push(() => fs.rmSync(profile, { recursive: true, force: true }));
     const proc = spawn("chromium", ["--headless=new", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
@@ -119,10 +119,11 @@ class Browser {
     await new Promise((r, e) => { b.ws.onopen = r; b.ws.onerror = e; });
     await b.send("Page.enable");
     await b.send("Runtime.enable");
-    await b.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+    await b.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: pixelRatio, mobile: false });
     // The language a browser set to it would announce (navigator.language, Accept-Language).
     const userAgent = (await b.send("Browser.getVersion")).userAgent;
     await b.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: lang });
+    await b.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     return b;
   }
   constructor(proc, ws) {
@@ -162,6 +163,13 @@ class Browser {
       await this.send("Input.dispatchMouseEvent", { type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
       await sleep(120);
     }
+  }
+  // A finger put down and lifted at a point in CSS pixels, as a touch screen reports it.
+  async tap(x, y) {
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await sleep(150);
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(150);
   }
   // Seconds of game frames: the page's animation frames counted over `seconds`.
   async frameRate(seconds) {
@@ -241,14 +249,24 @@ async function main() {
   check(kept.length > 0, `the preferences survive the reload (${kept.join(", ")})`);
   b.close();
 
-  // Another browser speaking German: the game hears that language; its menu draws the same.
-  b = await Browser.launch("de-DE");
+  // Another browser speaking German, on a screen of two pixels per CSS pixel as phones have: the game
+  // hears that language and draws at the screen's full resolution.
+  b = await Browser.launch("de-DE", [], 2);
   await b.send("Page.navigate", { url: url + "index.html" });
   check(await b.waitFor("window.bonesiegeReady === true", 60), "the page loads in a German browser");
   check(await b.eval("Module.ENV.LANG") === "de_DE.UTF-8", "the game is told the browser's language (de-DE)");
   await sleep(4500);
+  check(await b.eval("Module.canvas.width") === 2 * WIDTH && await b.eval("Module.canvas.height") === 2 * HEIGHT,
+    "the canvas has two pixels per CSS pixel on such a screen");
   const menuDe = await b.screenshot("menu-de");
   check(distinctColours(menuDe) > 60, "the menu is drawn in the German browser");
+  // A finger on the play button does what the mouse did: the battle starts and the button goes.
+  const buttonDe = meanColour(menuDe, 2 * (play.x - rect.width / 4), 2 * (play.y - rect.height / 4), rect.width, rect.height);
+  await b.tap(play.x, play.y);
+  await sleep(2500);
+  const touched = await b.screenshot("battle-start-de-touch");
+  const buttonTouched = meanColour(touched, 2 * (play.x - rect.width / 4), 2 * (play.y - rect.height / 4), rect.width, rect.height);
+  check(colourDistance(buttonDe, buttonTouched) > 30, `a tap on the play button starts the battle (${colourDistance(buttonDe, buttonTouched).toFixed(0)})`);
   b.close();
 
   // A browser without WebGL2 gets the page's message instead of a blank canvas.
