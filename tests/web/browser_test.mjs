@@ -221,6 +221,8 @@ async function main() {
   check(await b.waitFor(`(${storesNowHolding("FIRSTTIME")}) && Module.storesSaved()`, 10),
     "the first start's preferences are written and handed to IndexedDB");
 
+  const warnings = b.console.filter((line) => /fonts:|warn|error|Aborted/i.test(line));
+  check(warnings.length === 0, `the game starts without warnings${warnings.length ? ": " + warnings.join(" | ") : ""}`);
   await b.click(play.x, play.y);
   await sleep(9500);  // the king's entrance and the camera's glide to the battle place
   const battle = await b.screenshot("battle-en");
