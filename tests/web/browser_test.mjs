@@ -3,11 +3,13 @@
 // a battle, the stores survive a reload, the language follows the browser's, and a browser without
 // WebGL2 gets a clear message. Screenshots go to the output folder.
 //
-//   node --experimental-websocket tests/web/browser_test.mjs PAGE_DIR NATIVE_BONESIEGE OUT_DIR
+//   node tests/web/browser_test.mjs PAGE_DIR NATIVE_BONESIEGE OUT_DIR
 //
 // The play button's place comes from the desktop build's automation script at the same screen size.
 import { spawn, execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -85,6 +87,58 @@ function meanDifference(a, b) {
   return d / a.pixels.length;
 }
 
+// --- a WebSocket client for the DevTools connection (text messages only; node 18 has none built in) ---
+class DevToolsSocket {
+  static open(url) {
+    return new Promise((resolve, reject) => {
+      const key = crypto.randomBytes(16).toString("base64");
+      const req = http.request(url.replace(/^ws:/, "http:"), { headers: { Connection: "Upgrade", Upgrade: "websocket",
+        "Sec-WebSocket-Key": key, "Sec-WebSocket-Version": "13" } });
+      req.on("upgrade", (res, socket, head) => resolve(new DevToolsSocket(socket, head)));
+      req.on("response", (res) => reject(new Error(`DevTools answered ${res.statusCode} instead of a WebSocket`)));
+      req.on("error", reject);
+      req.end();
+    });
+  }
+  constructor(socket, head) {
+    this.socket = socket;
+    this.buffer = Buffer.from(head);
+    this.parts = [];
+    this.onmessage = () => {};
+    socket.on("data", (d) => { this.buffer = Buffer.concat([this.buffer, d]); this.read(); });
+  }
+  read() {
+    for (;;) {
+      if (this.buffer.length < 2) return;
+      const fin = this.buffer[0] & 0x80, opcode = this.buffer[0] & 0x0f;
+      let length = this.buffer[1] & 0x7f, at = 2;
+      if (length === 126) { if (this.buffer.length < 4) return; length = this.buffer.readUInt16BE(2); at = 4; }
+      else if (length === 127) { if (this.buffer.length < 10) return; length = Number(this.buffer.readBigUInt64BE(2)); at = 10; }
+      if (this.buffer.length < at + length) return;
+      const payload = this.buffer.subarray(at, at + length);
+      this.buffer = this.buffer.subarray(at + length);
+      if (opcode === 0x8) { this.socket.end(); return; }
+      if (opcode === 0x9) { this.frame(0xa, payload); continue; }
+      if (opcode === 0x1 || opcode === 0x0) {
+        this.parts.push(Buffer.from(payload));
+        if (fin) { const text = Buffer.concat(this.parts).toString("utf8"); this.parts = []; this.onmessage({ data: text }); }
+      }
+    }
+  }
+  // A client's frames are masked (RFC 6455, 5.3).
+  frame(opcode, payload) {
+    const mask = crypto.randomBytes(4);
+    const header = payload.length < 126 ? Buffer.from([0x80 | opcode, 0x80 | payload.length])
+      : payload.length < 65536 ? Buffer.from([0x80 | opcode, 0x80 | 126, payload.length >> 8, payload.length & 255])
+      : Buffer.concat([Buffer.from([0x80 | opcode, 0x80 | 127]), (() => { const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(payload.length)); return b; })()]);
+    const body = Buffer.from(payload);
+    for (let i = 0; i < body.length; i++) body[i] ^= mask[i & 3];
+    this.socket.write(Buffer.concat([header, mask, body]));
+  }
+  send(text) { this.frame(0x1, Buffer.from(text, "utf8")); }
+  close() { this.frame(0x8, Buffer.alloc(0)); this.socket.end(); }
+}
+
 // --- the pieces around the browser ---
 function freePort() {
   return 20000 + Math.floor(Math.random() * 20000);
@@ -115,8 +169,7 @@ class Browser {
     const port = fs.readFileSync(portFile, "utf8").split("\n")[0];
     const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
     const page = targets.find((t) => t.type === "page");
-    const b = new Browser(proc, new WebSocket(page.webSocketDebuggerUrl));
-    await new Promise((r, e) => { b.ws.onopen = r; b.ws.onerror = e; });
+    const b = new Browser(proc, await DevToolsSocket.open(page.webSocketDebuggerUrl));
     await b.send("Page.enable");
     await b.send("Runtime.enable");
     await b.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: pixelRatio, mobile: false });
