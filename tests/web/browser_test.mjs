@@ -230,6 +230,12 @@ class Browser {
       function tick(t) { n++; if (t - t0 < ${seconds * 1000}) requestAnimationFrame(tick); else done(n * 1000 / (t - t0)); }
       requestAnimationFrame(tick); })`);
   }
+  // The "Tap to start" screen stands while the game's sound waits for a gesture; a tap takes it away.
+  async passSoundGate() {
+    if (await this.eval("getComputedStyle(document.getElementById('gate')).display") === "none") return true;
+    await this.click(WIDTH / 2, HEIGHT / 2);
+    return this.waitFor("getComputedStyle(document.getElementById('gate')).display === 'none'", 5);
+  }
   close() { try { this.ws.close(); } catch {} this.proc.kill(); }
 }
 
@@ -263,6 +269,7 @@ async function main() {
   check(await b.eval("document.title") === "Bone Siege", "the page's title is the game's");
   check(await b.eval("getComputedStyle(document.getElementById('cover')).display") === "none", "the loading screen goes once the game draws");
   check(await b.eval("Module.ENV.LANG") === "en_US.UTF-8", "the game is told the browser's language (en-US)");
+  check(await b.passSoundGate(), "a tap passes the sound's gate, where there is one");
   await sleep(4500);  // the intro keeps its stated length; then the menu
   const menu = await b.screenshot("menu-en");
   check(menu.width === WIDTH && menu.height === HEIGHT, `the canvas fills the ${WIDTH}x${HEIGHT} page`);
@@ -310,6 +317,7 @@ async function main() {
   await b.send("Page.navigate", { url: url + "index.html" });
   check(await b.waitFor("window.bonesiegeReady === true", 60), "the page loads in a German browser");
   check(await b.eval("Module.ENV.LANG") === "de_DE.UTF-8", "the game is told the browser's language (de-DE)");
+  await b.passSoundGate();
   await sleep(4500);
   check(await b.eval("Module.canvas.width") === 2 * WIDTH && await b.eval("Module.canvas.height") === 2 * HEIGHT,
     "the canvas has two pixels per CSS pixel on such a screen");
