@@ -23,6 +23,11 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     std::string why;
     auto window = engine::openWindow(wo, &why);
     if (!window) {
+#if defined(__EMSCRIPTEN__)
+        // A page cannot run a battle without drawing it (and may not block while it plays).
+        err << "bonesiege: the page gives no WebGL2 context (" << why << ")\n";
+        return 2;
+#endif
         err << "bonesiege: no window can be opened (" << why << "); playing a headless bot battle instead\n";
         Options h = o;
         h.headless = true;

@@ -26,6 +26,7 @@
   // The stores' folder is a copy in memory of IndexedDB: read before main, written after each change.
   // One write runs at a time; changes made meanwhile go in one more write when it ends.
   const storeFolder = "/data";
+  let lastError = "";
   let writing = false, again = false;
   function persistStores() {
     if (writing) { again = true; return; }
@@ -97,8 +98,10 @@
       window.bonesiegeReady = true;
     },
     onAbort: function (what) { fail("Bone Siege stopped: " + what + ". Reload the page to start again."); },
+    // Only a failed start ends main without a frame loop behind it.
+    onExit: function (code) { if (code !== 0) fail(lastError || "Bone Siege could not start."); },
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    printErr: function (text) { lastError = text; console.warn(text); },
   };
 
   window.addEventListener("error", function (e) {
