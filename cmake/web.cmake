@@ -1,7 +1,5 @@
 # The browser build (scripts/web runs it under emcmake): the libraries come from the sysroot that
 # scripts/web builds from Debian's source packages, under the names the desktop build finds them by.
-# BONESIEGE_WEB=node: the headless game for node (files straight from the host disk).
-# BONESIEGE_WEB=page: the game for a web page, its assets packed beside it.
 set(BONESIEGE_WEB_SYSROOT "" CACHE PATH "Libraries built by scripts/web")
 if(NOT EXISTS "${BONESIEGE_WEB_SYSROOT}/lib/libSDL2.a")
   message(FATAL_ERROR "BONESIEGE_WEB_SYSROOT does not hold the browser libraries; build them with scripts/web --deps")
@@ -28,19 +26,14 @@ target_include_directories(PkgConfig::BS_GRAPHICS INTERFACE ${sys}/include/freet
 # No FFmpeg in the browser: the intro keeps its stated length (engine/video/no_video_file.cpp).
 add_library(PkgConfig::BS_VIDEO INTERFACE IMPORTED)
 
-# Node prints what the game writes and gives it the host's files as they are.
-set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
+# One build, two programs over the same libraries: the page's game, and the headless game for node.
 # The renderer is linked in both (WebGL2 entry points); only the page opens a context.
 set(BONESIEGE_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
-if(BONESIEGE_WEB STREQUAL "node")
-  list(APPEND BONESIEGE_WEB_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
-    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_env.js")
-elseif(BONESIEGE_WEB STREQUAL "page")
-  list(APPEND BONESIEGE_WEB_LINK -sENVIRONMENT=web -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency
-    # SDL2's browser audio resumes its AudioContext on the first gesture with these; a file, as the
-    # names' "$" does not survive CMake's and the shell's quoting.
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/page_library_funcs.json)
-else()
-  message(FATAL_ERROR "BONESIEGE_WEB is 'node' or 'page', not '${BONESIEGE_WEB}'")
-endif()
+# Node prints what the game writes and gives it the host's files and environment as they are.
+set(BONESIEGE_WEB_NODE_LINK -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_env.js")
+set(BONESIEGE_WEB_PAGE_LINK -sENVIRONMENT=web -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency
+  # SDL2's browser audio resumes its AudioContext on the first gesture with these; a file, as the
+  # names' "$" does not survive CMake's and the shell's quoting.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/page_library_funcs.json)
