@@ -104,6 +104,11 @@
     printErr: function (text) { lastError = text; console.warn(text); },
   };
 
+  // A tab sent to the background may be closed without warning: hand IndexedDB what is pending.
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden" && window.bonesiegeReady) persistStores();
+  });
+
   window.addEventListener("error", function (e) {
     if (!window.bonesiegeReady) fail("Bone Siege could not start: " + e.message);
   });
