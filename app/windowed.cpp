@@ -50,6 +50,11 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return engine::automation::kExitRunFailed;
     }
     if (!window) {
+#if defined(__EMSCRIPTEN__)
+        // A page cannot run a battle without drawing it (and may not block while it plays).
+        err << "bonesiege: the page gives no WebGL2 context (" << why << ")\n";
+        return engine::automation::kExitRunFailed;
+#endif
         // A bot's battle must never become the player's scores: it plays on a store of its own.
         err << "bonesiege: no display (" << why << "); playing a headless bot battle instead, with "
             << "preferences in memory only (the stored ones are not touched)\n";
@@ -63,44 +68,63 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return runHeadless(h, none, out, err);
     }
 
-    // Made before the world and so gone after it: its teardown still stops sounds and videos.
-    engine::FileVideoBackend video;
-    engine::NullAudioBackend silent;
-    std::unique_ptr<engine::AudioBackend> device = openSound(o, silent, err);
-    engine::World world;
+    // The back-ends outlive the world: its teardown still stops sounds and videos. In the browser the
+    // frames run after this returns, so everything lives on the heap.
+    struct Session {
+        std::shared_ptr<engine::WindowApp> window;
+        engine::FileVideoBackend video;
+        engine::NullAudioBackend silent;
+        std::unique_ptr<engine::AudioBackend> device;
+        std::unique_ptr<engine::SafeAreaOverride> notched;
+        FrameStatsDisplay frameStats;
+        engine::World world;
+    };
+    auto s = std::make_shared<Session>();
+    s->window = std::move(window);
+    engine::WindowApp& win = *s->window;
+    s->device = openSound(o, s->silent, err);
     // The window reports no safe area of its own; --safearea gives it a notch.
-    std::unique_ptr<engine::SafeAreaOverride> notched;
-    if (o.safeArea) notched = std::make_unique<engine::SafeAreaOverride>(window->input(), *o.safeArea);
-    world.input().setSource(notched ? static_cast<engine::InputSource*>(notched.get()) : &window->input());
-    world.input().beginFrame();
-    world.setRenderBackend(&window->renderer());
-    world.setAudioBackend(device ? device.get() : &silent);
-    world.setVideoBackend(&video);
-    if (!setUpGame(world, o, err)) return engine::automation::kExitBadInput;
+    if (o.safeArea) s->notched = std::make_unique<engine::SafeAreaOverride>(win.input(), *o.safeArea);
+    s->world.input().setSource(s->notched ? static_cast<engine::InputSource*>(s->notched.get()) : &win.input());
+    s->world.input().beginFrame();
+    s->world.setRenderBackend(&win.renderer());
+    s->world.setAudioBackend(s->device ? s->device.get() : &s->silent);
+    s->world.setVideoBackend(&s->video);
+    if (!setUpGame(s->world, o, err)) return engine::automation::kExitBadInput;
 
+#if defined(__EMSCRIPTEN__)
+    engine::runFrames(s->window, [s] { return s->world.services().quality().targetFrameRate(); },
+                      [s](float dt) {
+                          s->frameStats.beginFrame(s->world, dt, s->window->takeFrameStatsPresses());
+                          s->world.tick(dt);
+                          s->frameStats.endFrame(s->world);
+                      });
+    return engine::automation::kExitOk;
+#else
+    engine::World& world = s->world;
     int code = 0;
     bool keepOpen = true;
-    if (!o.script.empty()) code = runWindowScript(*window, world, o, out, err, keepOpen);
+    if (!o.script.empty()) code = runWindowScript(win, world, o, out, err, keepOpen);
     // Without a script --frames and --seconds end the run, as they do headless.
     int64_t frames = 0;
     double seconds = 0;
     const bool limited = o.script.empty() && (o.frames >= 0 || o.seconds > 0);
-    FrameStatsDisplay frameStats;
-    while (keepOpen && window->pollEvents()) {
-        float dt = window->waitForNextFrame(world.services().quality().targetFrameRate());
-        frameStats.beginFrame(world, dt, window->takeFrameStatsPresses());
+    while (keepOpen && win.pollEvents()) {
+        float dt = win.waitForNextFrame(world.services().quality().targetFrameRate());
+        s->frameStats.beginFrame(world, dt, win.takeFrameStatsPresses());
         world.tick(dt);
-        frameStats.endFrame(world);
+        s->frameStats.endFrame(world);
         ++frames;
         seconds += dt;
         if (limited && ((o.frames >= 0 && frames >= o.frames) || (o.seconds > 0 && seconds >= o.seconds))) break;
     }
-    rememberWindowSize(o, *window);
-    if (!o.screenshot.empty() && !window->renderer().screenshot(o.screenshot)) {
+    rememberWindowSize(o, win);
+    if (!o.screenshot.empty() && !win.renderer().screenshot(o.screenshot)) {
         err << "bonesiege: --screenshot " << o.screenshot << " could not be written\n";
         if (code == engine::automation::kExitOk) code = engine::automation::kExitRunFailed;
     }
     return code;
+#endif
 }
 
 }  // namespace app

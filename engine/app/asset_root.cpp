@@ -10,6 +10,11 @@ namespace engine {
 namespace {
 std::filesystem::path executableFolder() {
     std::error_code ec;
+#if defined(__EMSCRIPTEN__)
+    // The page packs the assets at the root, where the game starts; under node /proc/self/exe is
+    // node itself, so the folder the game is started in stands for its own.
+    return std::filesystem::current_path(ec);
+#endif
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return std::filesystem::current_path(ec);
     return exe.parent_path();

@@ -1,14 +1,15 @@
 // Typed reads and durable writes of the preference store.
 #include "engine/app/prefs.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <variant>
 
+#include "engine/app/float_text.hpp"
 #include "engine/app/log.hpp"
 #include "engine/app/prefs_db.hpp"
+#include "engine/app/store_files.hpp"
 
 namespace engine {
 namespace {
@@ -69,11 +70,7 @@ std::optional<Row> decode(sqlite3_stmt* statement, int first, std::string_view k
 
 std::string toText(const Value& value) {
     if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
-    if (const float* f = std::get_if<float>(&value)) {
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);
-        return std::string(buffer, end);
-    }
+    if (const float* f = std::get_if<float>(&value)) return floatText(*f);
     return std::get<std::string>(value);
 }
 
@@ -200,7 +197,10 @@ std::string writeRowLocked(PrefStore::Impl& impl, std::string_view key, const Va
 bool writeRow(PrefStore::Impl& impl, std::string_view key, const ValueRef& value) {
     std::lock_guard lock(impl.mutex);
     std::string message = writeRowLocked(impl, key, value);
-    if (message.empty()) return true;
+    if (message.empty()) {
+        store_files::persist();  // the browser's store is saved to IndexedDB after each write
+        return true;
+    }
     // A failed statement rolls its own transaction back; make sure nothing is left open that
     // would swallow the next set.
     if (!sqlite3_get_autocommit(impl.db.get()))
@@ -301,7 +301,10 @@ bool PrefStore::transaction(const std::function<bool(Batch&)>& body) {
     Batch batch(*impl_);
     const bool wanted = body(batch);
     if (wanted && !batch.failed_) {
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            store_files::persist();
+            return true;
+        }
         log::error("could not save to " + where(impl_->path) + ": " + sqlite3_errmsg(db) +
                    "; nothing of the transaction was kept");
     }

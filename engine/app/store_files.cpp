@@ -10,6 +10,16 @@
 
 #include "engine/app/log.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// Writes the in-memory folders back to IndexedDB. A sync already running picks this change up, as the
+// page starts another one when it ends (web/shell.js keeps at most one in flight).
+EM_JS(void, bs_persist_stores, (), {
+    if (typeof Module.persistStores === "function") Module.persistStores();
+});
+#endif
+
 namespace engine::store_files {
 
 namespace {
@@ -65,6 +75,12 @@ bool moveAside(const std::string& path, std::string& moved, std::string& error) 
                       "': " + std::generic_category().message(errno));
     }
     return true;
+}
+
+void persist() {
+#if defined(__EMSCRIPTEN__)
+    bs_persist_stores();
+#endif
 }
 
 }  // namespace engine::store_files

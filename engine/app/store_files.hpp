@@ -16,5 +16,8 @@ bool createParents(const std::string& path, std::string& error);
 // Renames `path` and its SQLite companions (-wal, -shm, -journal) to "<path>.damaged-<UTC timestamp>"
 // (with "-2", "-3"... when taken), bytes unchanged; `moved` gets the new main name.
 bool moveAside(const std::string& path, std::string& moved, std::string& error);
+// Called after each write to a store. In the browser the store's folder is a copy in memory of the
+// page's IndexedDB, so the change is handed to IndexedDB now; elsewhere the file is already on disk.
+void persist();
 
 }  // namespace engine::store_files

@@ -1,11 +1,16 @@
-// Starts the URL opener with posix_spawnp and reaps it from a detached thread.
+// Starts the URL opener with posix_spawnp and reaps it from a detached thread; in the browser the
+// page opens the address in a new tab instead.
 #include "engine/app/url_opener.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +20,15 @@
 
 #include "engine/app/log.hpp"
 
+#if defined(__EMSCRIPTEN__)
+// A new tab with no way back into the game's page ("noopener": window.open then answers null,
+// opened or not, so there is nothing to report).
+EM_JS(void, bs_open_in_tab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+#else
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -48,6 +61,7 @@ std::string printable(std::string_view url) {
     return out;
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::string openerProgram() {
     const char* chosen = std::getenv(kUrlOpenerEnv);
     return (chosen && *chosen) ? chosen : "xdg-open";
@@ -107,6 +121,7 @@ struct SpawnSetup {
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
+#endif
 
 }  // namespace
 
@@ -130,6 +145,10 @@ bool openUrl(const std::string& url) {
                   "': only http:// and https:// addresses without control characters are opened");
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    bs_open_in_tab(url.c_str());
+    return true;
+#else
     std::string program = openerProgram();
     std::string argument = url;  // argv wants mutable strings
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -145,6 +164,7 @@ bool openUrl(const std::string& url) {
     }
     reapLater(pid, program);
     return true;
+#endif
 }
 
 }  // namespace engine

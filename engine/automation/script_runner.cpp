@@ -324,6 +324,15 @@ nlohmann::json ScriptRunner::resolve(const std::string& target) {
     if (compPart.empty()) return objectToJson(*obj);
     std::string type = compPart.substr(0, compPart.find('.'));
     Component* c = obj->getComponentByTypeName(type);
+    // "PATH:screenRect": where a user-interface element is on the screen, in pixels from the
+    // bottom-left (for tools that press it from outside, such as the browser tests).
+    if (!c && type == "screenRect") {
+        auto* rt = obj->getComponent<RectTransform>();
+        if (!rt) throw BadLine("'" + target + "': '" + path + "' is not a user-interface element (no RectTransform)");
+        const Rect r = rt->screenRect();
+        nlohmann::json rect = {{"x", number(r.x)}, {"y", number(r.y)}, {"width", number(r.width)}, {"height", number(r.height)}};
+        return compPart == type ? rect : pickField(rect, compPart.substr(type.size() + 1), target);
+    }
     // "PATH:eulerAngles", "PATH:position.y", ...: a field of the object itself.
     if (!c && type != "components") {
         nlohmann::json own = objectToJson(*obj);

@@ -1,7 +1,6 @@
 // Base of every behaviour attached to a scene object, with the lifecycle hooks the engine calls.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <string_view>

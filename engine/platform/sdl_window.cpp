@@ -10,6 +10,7 @@
 #include "engine/app/log.hpp"
 #include "engine/platform/frame_pacer.hpp"
 #include "engine/platform/pointer_tracker.hpp"
+#include "engine/platform/web_page.hpp"
 #include "engine/platform/window_orientation.hpp"
 
 namespace engine {
@@ -174,6 +175,17 @@ public:
         raw.screenHeight = dh;
         raw.orientation = orientationForSize(dw, dh);
         raw.hasSafeArea = false;
+#if defined(__EMSCRIPTEN__)
+        float left = 0, top = 0, right = 0, bottom = 0;
+        if (web::safeAreaInsets(left, top, right, bottom)) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const float scale = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));  // pixels per CSS pixel
+            raw.hasSafeArea = true;
+            raw.safeArea = {left * scale, bottom * scale, static_cast<float>(dw) - (left + right) * scale,
+                            static_cast<float>(dh) - (top + bottom) * scale};
+        }
+#endif
     }
 
 private:
@@ -218,8 +230,15 @@ public:
     }
 
     bool pollEvents() override {
+#if defined(__EMSCRIPTEN__)
+        followPage();
+#endif
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+#if defined(__EMSCRIPTEN__)
+            // A page is left by closing its tab; Escape and SDL's quit event are not the game's to act on.
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) continue;
+#endif
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -298,6 +317,18 @@ public:
         SDL_SetWindowFullscreen(gl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
+#if defined(__EMSCRIPTEN__)
+    // The canvas fills the page: a turned phone or a resized browser window resizes the window.
+    void followPage() {
+        int w = 0, h = 0, cw = 0, ch = 0;
+        if (!web::viewportSize(w, h)) return;
+        SDL_GetWindowSize(gl.window, &cw, &ch);
+        if (w != cw || h != ch) SDL_SetWindowSize(gl.window, w, h);
+    }
+
+    // The browser's animation frames set the pace; nothing here may wait.
+    float waitForNextFrame(int) override { return static_cast<float>(pacer.beginFrame(nowSeconds(), 0)); }
+#else
     float waitForNextFrame(int target) override {
         // A requested rate paces by waiting, the display's refresh otherwise.
         const int interval = target > 0 ? 0 : 1;
@@ -310,6 +341,7 @@ public:
         while (pacer.waitSeconds(nowSeconds(), target) > 0) SDL_Delay(0);
         return static_cast<float>(pacer.beginFrame(nowSeconds(), target));
     }
+#endif
 };
 
 class SdlOffscreen : public OffscreenGl {
@@ -322,7 +354,25 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowApp> openWindow(const WindowOptions& o, std::string* whyNot, bool* noDisplay) {
+void runFrames(std::shared_ptr<WindowApp> window, std::function<int()> targetFrameRate, std::function<void(float)> frame) {
+#if defined(__EMSCRIPTEN__)
+    bool first = true;
+    web::runOnAnimationFrames([window, targetFrameRate, frame, first]() mutable {
+        if (!window->pollEvents()) return;
+        frame(window->waitForNextFrame(targetFrameRate()));
+        if (first) web::signalFirstFrame();
+        first = false;
+    });
+#else
+    while (window->pollEvents()) frame(window->waitForNextFrame(targetFrameRate()));
+#endif
+}
+
+std::unique_ptr<WindowApp> openWindow(const WindowOptions& options, std::string* whyNot, bool* noDisplay) {
+    WindowOptions o = options;
+#if defined(__EMSCRIPTEN__)
+    web::viewportSize(o.width, o.height);
+#endif
     auto app = std::make_unique<SdlWindowApp>();
     if (noDisplay) *noDisplay = false;
     if (!app->video.start(nullptr, whyNot)) {

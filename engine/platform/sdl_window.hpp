@@ -3,6 +3,7 @@
 // screenshots without a display. No SDL or GL type appears here.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,12 @@ public:
     virtual int pointWidth() const = 0;
     virtual int pointHeight() const = 0;
 };
+
+// Runs the frames: each one takes the window's events, waits until it is due at targetFrameRate() and
+// calls `frame` with the real seconds since the previous one, until quitting is asked. In the browser
+// the page's animation frames drive them instead (the tab must never block): the call returns at once
+// and the window and `frame`, with all they hold, live as long as the page.
+void runFrames(std::shared_ptr<WindowApp> window, std::function<int()> targetFrameRate, std::function<void(float)> frame);
 
 // Opens the window; null with a one-line reason in *whyNot when no display or no OpenGL 3.3 /
 // GLES 3.0 context can be had. *noDisplay (when given) tells the first case from the others.

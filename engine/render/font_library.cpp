@@ -1,7 +1,10 @@
-// FreeType faces found through fontconfig: the fallback chain, advances and glyph pictures.
+// FreeType faces found through fontconfig (in the browser: a fixed list of files packed with the page):
+// the fallback chain, advances and glyph pictures.
 #include "engine/render/font_library.hpp"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/app/asset_root.hpp"
 #include "engine/app/log.hpp"
 
 namespace engine::text {
@@ -27,10 +31,28 @@ constexpr Wanted kChain[] = {
     {"Noto Sans CJK SC", FaceRole::Chinese},
 };
 
+#if defined(__EMSCRIPTEN__)
+// The faces packed with the page under assets/fonts (scripts/web cuts the CJK ones down to the
+// characters the game's texts use).
+struct PackedFace {
+    const char* file;
+    const char* family;
+    FaceRole role;
+    bool bold;
+};
+constexpr PackedFace kPacked[] = {
+    {"DejaVuSans.ttf", "DejaVu Sans", FaceRole::Primary, false},
+    {"DejaVuSans-Bold.ttf", "DejaVu Sans", FaceRole::Primary, true},
+    {"NotoSansCJKjp-game.otf", "Noto Sans CJK JP", FaceRole::Japanese, false},
+    {"NotoSansCJKkr-game.otf", "Noto Sans CJK KR", FaceRole::Korean, false},
+    {"NotoSansCJKsc-game.otf", "Noto Sans CJK SC", FaceRole::Chinese, false},
+};
+#else
 std::string fcString(FcPattern* p, const char* key) {
     FcChar8* v = nullptr;
     return FcPatternGetString(p, key, 0, &v) == FcResultMatch && v ? reinterpret_cast<const char*>(v) : "";
 }
+#endif
 }  // namespace
 
 struct FontLibrary::Impl {
@@ -73,11 +95,8 @@ struct FontLibrary::Impl {
         if (ft) FT_Done_FreeType(ft);
     }
 
-    // Opens a face fontconfig found, unless the same file and index is open already.
-    int open(FcPattern* match, FaceRole role, bool bold) {
-        std::string file = fcString(match, FC_FILE);
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    // Opens a face, unless the same file and index is open already.
+    int open(const std::string& file, int index, const std::string& family, FaceRole role, bool bold) {
         if (file.empty()) return -1;
         for (size_t i = 0; i < faces.size(); ++i)
             if (faces[i].file == file && faces[i].index == index && faces[i].bold == bold) return static_cast<int>(i);
@@ -87,12 +106,27 @@ struct FontLibrary::Impl {
             return -1;
         }
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        faces.push_back({fcString(match, FC_FAMILY), file, index, role, bold});
+        faces.push_back({family, file, index, role, bold});
         ftFaces.push_back(face);
         advances.emplace_back();
         orders.clear();
         chosen.clear();
         return static_cast<int>(faces.size()) - 1;
+    }
+
+#if defined(__EMSCRIPTEN__)
+    void findFaces() {
+        for (const PackedFace& p : kPacked) {
+            const int idx = open(assetPath(std::string("fonts/") + p.file).string(), 0, p.family, p.role, p.bold);
+            if (idx >= 0 && !p.bold && p.role == FaceRole::Primary) primaryRegular = idx;
+        }
+    }
+    int discover(char32_t, bool) { return -1; }
+#else
+    int open(FcPattern* match, FaceRole role, bool bold) {
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        return open(fcString(match, FC_FILE), index, fcString(match, FC_FAMILY), role, bold);
     }
 
     FcPattern* match(FcPattern* pattern) {
@@ -104,11 +138,7 @@ struct FontLibrary::Impl {
         return result == FcResultMatch ? m : nullptr;
     }
 
-    void load() {
-        if (FT_Init_FreeType(&ft) != 0) {
-            problem = "FreeType could not start";
-            return;
-        }
+    void findFaces() {
         fcReady = FcInit();
         if (!fcReady) {
             problem = "fontconfig could not start";
@@ -130,6 +160,16 @@ struct FontLibrary::Impl {
                 if (idx >= 0 && !bold && w.role == FaceRole::Primary) primaryRegular = idx;
                 FcPatternDestroy(m);
             }
+    }
+#endif
+
+    void load() {
+        if (FT_Init_FreeType(&ft) != 0) {
+            problem = "FreeType could not start";
+            return;
+        }
+        findFaces();
+        if (!problem.empty()) return;
         if (faces.empty()) {
             problem = "no font found; install fonts-dejavu-core and fonts-noto-cjk (scripts/setup lists them)";
             return;
@@ -148,6 +188,7 @@ struct FontLibrary::Impl {
         }
     }
 
+#if !defined(__EMSCRIPTEN__)
     // Asks fontconfig for any font with the character and adds it to the chain.
     int discover(char32_t cp, bool bold) {
         if (!fcReady || missing.count(cp)) return -1;
@@ -168,6 +209,7 @@ struct FontLibrary::Impl {
         missing.insert(cp);
         return -1;
     }
+#endif
 };
 
 FontLibrary& FontLibrary::shared() {

@@ -2,7 +2,7 @@
 // `co_await NextFrame{}` waits one frame, `co_await otherRoutine()` runs a nested routine to its end.
 #pragma once
 
-#include <coroutine>
+#include "engine/time/coroutine.hpp"
 #include <cstdint>
 #include <exception>
 #include <functional>

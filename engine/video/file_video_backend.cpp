@@ -7,12 +7,23 @@
 
 namespace engine {
 
+namespace {
+// The browser build has no decoder (engine/video/no_video_file.cpp).
+#if defined(__EMSCRIPTEN__)
+constexpr bool kHasDecoder = false;
+#else
+constexpr bool kHasDecoder = true;
+#endif
+}  // namespace
+
 FileVideoBackend::FileVideoBackend() = default;
 FileVideoBackend::~FileVideoBackend() = default;
 
 void FileVideoBackend::begin(VideoPlayer& player) {
     playing_.erase(&player);
-    if (!player.clip || player.clip->path.empty()) return;
+    // With no decoder in the build the clip shows nothing but keeps its stated length, as with the
+    // null back-end, so the intro lasts as long as on the desktop.
+    if (!player.clip || player.clip->path.empty() || !kHasDecoder) return;
     std::string error;
     auto decoder = VideoDecoder::open(player.clip->path, &error);
     if (!decoder) {

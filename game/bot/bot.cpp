@@ -220,8 +220,13 @@ bool Bot::shootNearestEnemy() {
         targetSince_ = now_;
     }
     if (now_ - targetSince_ < settings_.reactionSeconds) return false;
-    std::uniform_real_distribution<float> jitter(-settings_.aimJitterPixels, settings_.aimJitterPixels);
-    Vec2 at{bestAt.x + jitter(rng_), bestAt.y + jitter(rng_)};
+    // Not std::uniform_real_distribution: its algorithm differs between standard libraries, and a
+    // seeded bot must play the same battle in every build (the browser build's is checked against this).
+    const auto jitter = [this] {
+        const float u = static_cast<float>(rng_() >> 40) / static_cast<float>(1u << 24);  // [0, 1)
+        return (2 * u - 1) * settings_.aimJitterPixels;
+    };
+    Vec2 at{bestAt.x + jitter(), bestAt.y + jitter()};
     if (!tapHits(at)) at = bestAt;
     press(at);
     return true;

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "wait 3.1\nexpect CameraHolder:eulerAngles.y == 180\nexpect CameraHolder:position == [0, 5.72, -13.67]\n"
                    "expect BattleManager.startCameraRotation.x == 359\n",
                    0, "", ""},
+        // The play button lies on the default 1080x1920 screen; a scene object has no screen rectangle.
+        ScriptCase{"ScreenRectOfAnElement",
+                   "wait 3.1\nexpect PlayButton:screenRect.width > 50\nexpect PlayButton:screenRect.x >= 0\n"
+                   "expect PlayButton:screenRect.y >= 0\nexpect PlayButton:screenRect.y < 1920\nget PlayButton:screenRect\n",
+                   0, "", "\"height\":"},
+        ScriptCase{"ScreenRectOfASceneObject", "wait 3.1\nget CameraHolder:screenRect\n", 2,
+                   "'CameraHolder' is not a user-interface element", ""},
         ScriptCase{"VectorComponentOutOfRange", "wait 3.1\nget BattleManager.startCameraRotation.w\n", 2,
                    "no public field 'startCameraRotation.w'", ""},
         // Bytes that are not UTF-8 are shown replaced, never an abort.

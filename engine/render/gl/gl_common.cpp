@@ -5,7 +5,13 @@
 
 namespace engine::gl {
 
+#if defined(__EMSCRIPTEN__)
+bool isEs() { return true; }
+int version() { return 30; }
+#else
 bool isEs() { return !epoxy_is_desktop_gl(); }
+int version() { return epoxy_gl_version(); }
+#endif
 
 namespace {
 const char* header() {

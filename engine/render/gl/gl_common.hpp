@@ -1,7 +1,11 @@
 // Private to the GL renderer: the loader, shader building and small RAII wrappers.
 #pragma once
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>  // WebGL2: every entry point is linked in, no loader
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 
@@ -12,6 +16,8 @@ namespace engine::gl {
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, const char* name, std::string* error);
 GLint uniform(GLuint program, const char* name);
 bool isEs();
+// The context's version times ten (33 for OpenGL 3.3; WebGL2 counts as GLES 3.0).
+int version();
 
 // Owns one GL object name; deletes it through the given function when it goes.
 template <void (*Delete)(GLuint)>

@@ -153,7 +153,7 @@ struct GlRenderBackend::Impl {
 };
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::create(GlPresenter presenter, std::string* problem) {
-    const int version = epoxy_gl_version();
+    const int version = gl::version();
     const bool es = gl::isEs();
     if (version < (es ? 30 : 33)) {
         if (problem)

@@ -95,8 +95,7 @@ TEST_F(SettingManagerTest, TheLanguageChangesOnlyWhenSaved) {
     EXPECT_EQ(prefs().getString("language"), "en") << "a later save does not apply the thrown-away choice";
 
     frames(1);
-    panel();
-    s.SelectLanguage("de");
+    panel().SelectLanguage("de");  // a new panel: the first one went with its close
     click("SaveButton");
     EXPECT_EQ(textOf("Canvas/SafeArea/MenuCanvas/PlayButton/Text"), "Spielen") << "at once";
     frames(1);
