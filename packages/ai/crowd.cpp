@@ -16,9 +16,11 @@ namespace {
 // Cells are capped so that a crowd spread very wide costs a bounded grid: they grow instead.
 constexpr uint32_t kMaxCells = 1u << 16;
 
+// Never destroyed: a world torn down during the program's exit (a static one) still takes its agents
+// out of their crowd here, after the function-level statics are gone.
 std::unordered_map<const engine::World*, std::unique_ptr<Crowd>>& crowds() {
-    static std::unordered_map<const engine::World*, std::unique_ptr<Crowd>> all;
-    return all;
+    static auto* all = new std::unordered_map<const engine::World*, std::unique_ptr<Crowd>>;
+    return *all;
 }
 
 }  // namespace
