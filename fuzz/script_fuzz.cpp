@@ -26,11 +26,12 @@ struct OutOfFrames : std::runtime_error {
 };
 
 struct Game {
-    engine::World world;
+    // The input and back-ends come first so they outlive the world, whose teardown still stops sounds.
     engine::ScriptedInputSource input;
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;
     engine::NullVideoBackend video;
+    engine::World world;
 
     Game() {
         engine::log::setEcho(false);
