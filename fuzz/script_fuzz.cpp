@@ -53,7 +53,9 @@ struct Game {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Game game;
+    // Never torn down: a static world destroyed at exit would meet the game's registries already gone
+    // (the real program's world lives in main and goes first).
+    static Game& game = *new Game;
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out, err;
     engine::automation::ScriptRunner runner(game.world, game.input, 1.0f / 30.0f, out, err);
