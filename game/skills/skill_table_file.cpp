@@ -104,6 +104,7 @@ std::vector<SkillEntrySpec> loadSkillTable(const std::filesystem::path& file, co
         if (!present[static_cast<size_t>(i)])
             top.fail("skills", "has no entry for skill '" + std::string(skillNameText(static_cast<SkillNames>(i))) +
                                    "'; the offer draws skills 1 to length - 1, so every skill and None need one");
+    top.finish();  // unknown top-level keys are refused here, as in the other tables
     return out;
 }
 
