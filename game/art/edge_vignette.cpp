@@ -69,8 +69,8 @@ void EdgeVignette::start() {
 }
 
 void EdgeVignette::update() {
-    const float rate = BattleManager::Instance ? BattleManager::Instance->slowTimeRateSkill : 1.0f;
-    const float fall = fadeSeconds > 0 ? peak / fadeSeconds * engine::Time::deltaTime() * rate : peak;
+    // Real time: the player's pace in slow time, and a glow never hangs over the paused settings panel.
+    const float fall = fadeSeconds > 0 ? peak / fadeSeconds * engine::Time::unscaledDeltaTime() : peak;
     bool lit = false;
     for (float& s : strength_) {
         lit = lit || s > 0;

@@ -35,7 +35,7 @@ public:
     engine::Color color{0.78f, 0.02f, 0.02f, 1};
     float perBlow = 0.3f;      // opacity one blow adds to its edge
     float peak = 0.6f;         // no edge is ever more opaque, however many blows land
-    float fadeSeconds = 0.9f;  // from the peak to nothing, at the player's pace (slow time does not stretch it)
+    float fadeSeconds = 0.9f;  // real seconds from the peak to nothing (neither slow time nor a pause stretches it)
 
     // A blow that landed from `attacker` (world position); ignored outside a live battle, as the
     // player's health ignores it.

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/render_components.hpp"
+#include "engine/time/time.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/core/player_health.hpp"
 #include "game/scenes/feel_extension.hpp"
@@ -106,6 +107,14 @@ TEST_F(EdgeVignetteBattleTest, BlowsInAStreamStayCappedAndTheGlowFadesAway) {
     EXPECT_EQ(vignette->strength(HitEdge::Left), 0);
     frames(1);
     EXPECT_EQ(find("EdgeGlowLeft"), nullptr);
+}
+
+TEST_F(EdgeVignetteBattleTest, TheGlowFadesInRealTimeAlsoWhileTheGameIsPaused) {
+    vignette->blowFrom(beside(12));
+    engine::Time::setTimeScale(0);  // the settings panel opened over the battle
+    frames(static_cast<int>(std::ceil(vignette->fadeSeconds / kDt)) + 2, kDt);
+    engine::Time::setTimeScale(1);
+    EXPECT_EQ(vignette->strength(HitEdge::Right), 0);
 }
 
 TEST_F(EdgeVignetteBattleTest, NoGlowOnceTheBattleIsLost) {
