@@ -1,11 +1,12 @@
 // bench_balance: how hard the wave table presses, and how long players last against it.
 //
-//   bench_balance [--seeds N] [--minutes M] [--no-runs]
+//   bench_balance [--seeds N] [--minutes M] [--no-runs] [--trace SEED]
 //
 // First the table: every wave a battle meets in its first M minutes (default 12), its hit points and
 // its load in hit points per second of its cycle, against the standard gun's best (every tap a hit)
 // and against a good player's (two taps in three hit). Then N seeds (default 10) of the idle player
 // and of the bot: survival, the first enemy within tap reach, how far away the kills happen.
+// --trace prints one bot run instead, every 10 s of battle: health, enemies alive and at the post, the wave.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -94,12 +95,25 @@ void printRuns(const char* who, const std::vector<bench::RunFigures>& runs) {
     std::printf("\n");
 }
 
+void printTrace(uint64_t seed, float untilSeconds) {
+    const bench::RunFigures r = bench::runBattle(seed, true, untilSeconds, 10);
+    std::printf("bot, seed %llu:\n%7s %7s %6s %8s %5s\n", static_cast<unsigned long long>(seed), "battle", "health",
+                "alive", "at post", "wave");
+    for (const auto& s : r.timeline)
+        std::printf("%7s %7d %6d %8d %5d\n", minutes(s.battleSeconds).c_str(), s.health, s.alive, s.atThePost, s.wave);
+    std::printf("survived %s, %d kills, %s\n", minutes(r.survivalSeconds).c_str(), r.kills, r.died ? "died" : "alive at the limit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::log::setEcho(false);
     const int seeds = std::max(1, argOr(argc, argv, "--seeds", 10));
     const float untilSeconds = 60.0f * static_cast<float>(std::max(1, argOr(argc, argv, "--minutes", 12)));
+    if (const int seed = argOr(argc, argv, "--trace", 0); seed > 0) {
+        printTrace(static_cast<uint64_t>(seed), untilSeconds);
+        return 0;
+    }
     printTable(untilSeconds);
     if (hasFlag(argc, argv, "--no-runs")) return 0;
     std::vector<bench::RunFigures> idle, bot;

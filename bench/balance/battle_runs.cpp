@@ -12,6 +12,7 @@
 #include "engine/input/input.hpp"
 #include "game/bot/bot.hpp"
 #include "game/core/battle_manager.hpp"
+#include "game/core/player_health.hpp"
 #include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
 #include "game/menu/menu_manager.hpp"
@@ -22,6 +23,7 @@ namespace bench {
 namespace {
 constexpr float kTapReach = 35;  // metres: where a thumb still picks out a skeleton
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPost = 15;      // metres: the lanes' ends by the barricade, where the attackers stand
 
 ai::AIAgent* agentOf(engine::Transform& enemy) {
     if (auto* a = enemy.gameObject().getComponent<ai::AIAgent>()) return a;
@@ -30,7 +32,7 @@ ai::AIAgent* agentOf(engine::Transform& enemy) {
 }
 }  // namespace
 
-RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
+RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds, float sampleSeconds) {
     RunFigures f;
     f.seed = seed;
     const std::filesystem::path prefs =
@@ -74,7 +76,7 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
         engine::GameObject* player = battle->Player.get();
         if (!parent || !player) continue;
         const engine::Vec3 home = player->transform().position();
-        int alive = 0;
+        int alive = 0, atThePost = 0;
         for (engine::Transform* point : parent->transform().children())
             for (engine::Transform* enemy : point->children()) {
                 ai::AIAgent* agent = agentOf(*enemy);
@@ -83,6 +85,7 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
                 const float metres = engine::Vec3{d.x, 0, d.z}.length();
                 if (!agent->isDead()) {
                     ++alive;
+                    if (metres <= kPost) ++atThePost;
                     if (controlAt >= 0 && f.firstInReachSeconds < 0 && metres <= kTapReach)
                         f.firstInReachSeconds = static_cast<float>(now - controlAt);
                 } else if (dead.insert(agent->gameObject().handleId().packed()).second) {
@@ -90,6 +93,12 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds) {
                 }
             }
         f.peakAlive = std::max(f.peakAlive, alive);
+        const float t = battle->survivalSeconds();
+        if (sampleSeconds > 0 && t >= static_cast<float>(f.timeline.size()) * sampleSeconds) {
+            auto* health = player->getComponent<game::PlayerHealth>();
+            auto* spawner = battle->gameObject().getComponent<game::SpawnManager>();
+            f.timeline.push_back({t, health ? health->CurrentHealth : 0, alive, atThePost, spawner ? spawner->nextWave : 0});
+        }
     }
     const game::bot::BotSummary& s = bot.summary();
     f.survivalSeconds = s.survivalSeconds;

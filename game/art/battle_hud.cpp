@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/art/palette.hpp"
 #include "game/art/sprite_names.hpp"
+#include "game/core/battle_hooks.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/enemies/skeleton_manager.hpp"
 #include "game/enemies/spawn_manager.hpp"
@@ -21,6 +22,15 @@ namespace {
 SpawnManager* spawner() {
     BattleManager* b = BattleManager::Instance;
     return b ? b->gameObject().getComponent<SpawnManager>() : nullptr;
+}
+
+// The language's pattern for the wave counter, English while no language table answers.
+std::string wavePattern() {
+    if (const auto& localised = battleHooks().localisedText) {
+        std::string t = localised("WaveText");
+        if (!t.empty()) return t;
+    }
+    return "WAVE {n}";
 }
 
 engine::Text& label(engine::Transform& parent, const char* name, engine::Vec2 anchor, engine::Vec2 pivot,
@@ -41,6 +51,13 @@ engine::Text& label(engine::Transform& parent, const char* name, engine::Vec2 an
     return *t;
 }
 }  // namespace
+
+std::string waveCaption(const std::string& pattern, int n) {
+    const std::string number = std::to_string(n);
+    const size_t at = pattern.find("{n}");
+    if (at == std::string::npos) return pattern + " " + number;
+    return pattern.substr(0, at) + number + pattern.substr(at + 3);
+}
 
 float BattleHud::bannerOpacity(float s) const {
     if (s < 0) return 0;
@@ -83,11 +100,12 @@ void BattleHud::lateUpdate() {
         bannerSeconds_ += engine::Time::deltaTime();
         const float a = bannerOpacity(bannerSeconds_);
         if (engine::Text* t = banner.get()) t->color.a = a;
+        if (engine::Text* t = bannerNumber.get()) t->color.a = a;
         if (engine::Text* t = bannerShadow.get()) t->color.a = 0.6f * a;
         if (a <= 0) {
             bannerSeconds_ = -1;
-            if (engine::Text* t = banner.get()) t->gameObject().setActive(false);
-            if (engine::Text* t = bannerShadow.get()) t->gameObject().setActive(false);
+            for (engine::Text* t : {banner.get(), bannerShadow.get(), bannerNumber.get()})
+                if (t) t->gameObject().setActive(false);
         }
     }
     refreshTexts();
@@ -112,18 +130,20 @@ void BattleHud::countKills() {
 void BattleHud::showBanner(const std::string& name) {
     if (name.empty()) return;
     bannerSeconds_ = 0;
-    for (engine::Text* t : {banner.get(), bannerShadow.get()}) {
+    for (engine::Text* t : {banner.get(), bannerShadow.get(), bannerNumber.get()}) {
         if (!t) continue;
-        t->text = name;
+        t->text = t == bannerNumber.get() ? waveCaption(wavePattern(), waves_) : name;
         t->color.a = 0;
         t->gameObject().setActive(true);
     }
 }
 
 void BattleHud::refreshTexts() {
-    if (waves_ != shownWaves_) {
-        if (engine::Text* t = waveCounter.get()) t->text = "WAVE " + std::to_string(waves_);
+    const std::string pattern = wavePattern();
+    if (waves_ != shownWaves_ || pattern != shownPattern_) {
+        if (engine::Text* t = waveCounter.get()) t->text = waveCaption(pattern, waves_);
         shownWaves_ = waves_;
+        shownPattern_ = pattern;
     }
     if (kills_ != shownKills_) {
         if (engine::Text* t = killCounter.get()) t->text = std::to_string(kills_);
@@ -165,8 +185,11 @@ BattleHud& buildBattleHud(engine::GameObject& battleCanvas) {
                                {0.08f, 0.05f, 0.04f, 0}, engine::Text::Align::Center);
     hud->banner = &label(t, "WaveBanner", {0.5f, 0.7f}, {0.5f, 0.5f}, {0, 0}, {1000, 130}, 92,
                          {palette::kGold.r, palette::kGold.g, palette::kGold.b, 0}, engine::Text::Align::Center);
+    hud->bannerNumber = &label(t, "WaveBannerNumber", {0.5f, 0.7f}, {0.5f, 0}, {0, 62}, {1000, 70}, 50,
+                               {ink.r, ink.g, ink.b, 0}, engine::Text::Align::Center);
     hud->banner->gameObject().setActive(false);
     hud->bannerShadow->gameObject().setActive(false);
+    hud->bannerNumber->gameObject().setActive(false);
     return *hud;
 }
 

@@ -16,6 +16,10 @@ class GameObject;
 
 namespace game::art {
 
+// The wave counter's caption for wave `n` from the language's pattern, in which "{n}" stands for the
+// number; a pattern without it gets the number after a space.
+std::string waveCaption(const std::string& pattern, int n);
+
 class BattleHud : public engine::Component {
     BS_COMPONENT(BattleHud)
 public:
@@ -23,6 +27,7 @@ public:
     engine::Handle<engine::Text> killCounter;
     engine::Handle<engine::Text> banner;        // the wave's name
     engine::Handle<engine::Text> bannerShadow;  // the same, dark and offset, under it
+    engine::Handle<engine::Text> bannerNumber;  // "WAVE n" in the player's language, over the name
     float bannerIn = 0.25f;    // seconds of game time
     float bannerHold = 1.8f;
     float bannerOut = 0.6f;
@@ -50,6 +55,7 @@ private:
     float bannerSeconds_ = -1;  // since the banner came up; < 0: not shown
     std::unordered_set<uint64_t> dead_;  // skeletons already counted
     int shownWaves_ = -1, shownKills_ = -1;
+    std::string shownPattern_;  // the counter's caption pattern last written (the language may change)
 };
 
 // Adds the counters and the banner under the battle canvas (shown in battle only).

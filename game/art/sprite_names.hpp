@@ -18,6 +18,10 @@ inline constexpr const char* kSkillMeteor = "skill_meteor";
 inline constexpr const char* kSkillCharge = "skill_charge";
 // A soft frame, clear in the middle: the slow time closes it in on the view.
 inline constexpr const char* kVignette = "vignette";
+// A red glow along one screen edge, strongest at the edge, where a blow on the player came from.
+inline constexpr const char* kEdgeGlowLeft = "edge_glow_left";
+inline constexpr const char* kEdgeGlowRight = "edge_glow_right";
+inline constexpr const char* kEdgeGlowBottom = "edge_glow_bottom";
 // Health pots.
 inline constexpr const char* kPot = "pot";
 inline constexpr const char* kPotEmpty = "pot_empty";

@@ -28,5 +28,6 @@ std::vector<Vec2> rotated(std::vector<Vec2> pts, Vec2 center, float degrees);
 void paintIcons(engine::SpriteAtlas& atlas);
 void paintInterface(engine::SpriteAtlas& atlas);
 void paintSkillLooks(engine::SpriteAtlas& atlas);
+void paintHitLooks(engine::SpriteAtlas& atlas);
 
 }  // namespace game::art::paint

@@ -53,6 +53,7 @@ void paintSprites(engine::SpriteAtlas& atlas) {
     paint::paintIcons(atlas);
     paint::paintInterface(atlas);
     paint::paintSkillLooks(atlas);
+    paint::paintHitLooks(atlas);
 }
 
 void registerSprites(engine::SpriteAtlas& atlas) {

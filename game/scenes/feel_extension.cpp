@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "game/art/battle_hud.hpp"
+#include "game/art/edge_vignette.hpp"
 #include "game/art/hit_feedback.hpp"
 #include "game/art/new_best_moment.hpp"
 #include "game/art/shot_feedback.hpp"
@@ -16,6 +17,7 @@ void registerFeel() {
         art::addShotFeedback(*refs.gun, *refs.battleCanvas);
         art::buildBattleHud(*refs.battleCanvas);
         refs.panels->addComponent<art::NewBestMoment>();
+        art::buildEdgeVignette(*refs.rootCanvas);
     });
 }
 

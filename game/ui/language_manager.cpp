@@ -35,6 +35,8 @@ const FieldEntry kFields[] = {
     {"SiteLinkText", &LanguageManager::SiteLinkText},
     {"PrivacyPolicyText", &LanguageManager::PrivacyPolicyText},
     {"TermOfServicesText", &LanguageManager::TermOfServicesText},
+    {"WaveText", &LanguageManager::WaveText},
+    {"NewBestText", &LanguageManager::NewBestText},
     {"turkish", &LanguageManager::turkish},
     {"english", &LanguageManager::english},
     {"spanish", &LanguageManager::spanish},

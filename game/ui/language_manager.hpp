@@ -49,6 +49,8 @@ public:
     std::string SiteLinkText;
     std::string PrivacyPolicyText;
     std::string TermOfServicesText;
+    std::string WaveText;     // the battle's wave counter, "{n}" standing for the wave's number
+    std::string NewBestText;  // the score panel's cheer for a run that beat the best
     std::string turkish;
     std::string english;
     std::string spanish;

@@ -85,7 +85,7 @@ const std::vector<std::string_view>& languageTextFields() {
         "LanguageText",     "GraphicQualityText",  "LowText",           "MediumText",        "HighText",
         "ControllerText",   "SwipeText",           "JoystickText",      "ChooseYourControllerText",
         "ScoreHeaderText",  "HightScoreText",      "LastScoreText",     "AboutUsHeaderText", "AboutText",
-        "PrivacyPolicyText", "TermOfServicesText",
+        "PrivacyPolicyText", "TermOfServicesText", "WaveText",         "NewBestText",
     };
     return fields;
 }

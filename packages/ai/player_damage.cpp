@@ -3,10 +3,11 @@
 
 namespace ai {
 
-void PlayerDamage::SendPlayerDamage(int amount, engine::GameObject*) {
+void PlayerDamage::SendPlayerDamage(int amount, engine::GameObject* attacker) {
     if (!isActiveAndEnabled()) return;
     ++hitsReceived;
     damageReceived += amount;
+    if (attackedBy) attackedBy(attacker);
     if (damagePlayer) damagePlayer(amount);
 }
 

@@ -15,6 +15,9 @@ class PlayerDamage : public engine::Component {
 public:
     // Receives the damage of one landed attack, in health points.
     std::function<void(int amount)> damagePlayer;
+    // Told of each landed attack's attacker just before damagePlayer (null when the attacker is already
+    // gone, as an arrow's archer may be), for cues that show where the blow came from.
+    std::function<void(engine::GameObject* attacker)> attackedBy;
 
     // Hits delivered since creation and their total damage; read by tools and tests.
     int hitsReceived = 0;

@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/combat_assets.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace {
 
+using testing_support::CombatAssets;
 using testing_support::runGame;
 using testing_support::runGameArgs;
 
@@ -21,22 +23,6 @@ using testing_support::runGameArgs;
 const std::string kToBattle = "wait 3.1\nclick PlayButton\n";
 
 namespace fs = std::filesystem;
-
-// A copy of the shipped assets with the wave table replaced by `waves` (a file of tests/data/combat),
-// for runs whose timings must not follow the shipped table's tuning.
-class CombatAssets {
-public:
-    explicit CombatAssets(const char* waves) {
-        fs::copy(fs::path(BONESIEGE_ASSET_DIR), fs::path(dir_.path()), fs::copy_options::recursive);
-        fs::copy_file(fs::path(BONESIEGE_TEST_DATA) / "combat" / waves, fs::path(dir_.path()) / "combat" / "waves.json",
-                      fs::copy_options::overwrite_existing);
-        setenv("BONESIEGE_ASSETS", dir_.path().c_str(), 1);
-    }
-    ~CombatAssets() { unsetenv("BONESIEGE_ASSETS"); }
-
-private:
-    testing_support::TempFolder dir_;
-};
 
 TEST(CombatScenario, FirstWavePlacesOneSkeletonAtEachPointAndTheCycleGoesOn) {
     // Wave 1: three standard skeletons at 0.5 rows a second; wave 2: six; 12 s between waves.

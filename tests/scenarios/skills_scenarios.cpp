@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/combat_assets.hpp"
 #include "tests/support/run_game.hpp"
 
 namespace {
@@ -186,6 +187,8 @@ TEST(SkillsScenario, BrokenSkillTableStopsTheStartWithItsMessage) {
 }
 
 TEST(SkillsScenario, BotUsesOfferedSkillsAndDrinksPots) {
+    // A table that wears the bot down within five minutes: the shipped one may leave it unhurt that long.
+    testing_support::CombatAssets assets("wearing_waves.json");
     testing_support::TempFolder prefs;
     auto r = runGameArgs({"--headless", "--bot", "--seconds", "300", "--seed", "1", "--prefs", prefs.file("p.db")});
     ASSERT_EQ(r.exitCode, 0) << r.err;

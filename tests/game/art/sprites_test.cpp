@@ -36,7 +36,8 @@ TEST(Sprites, EveryNamedSpriteIsPaintedAndVisible) {
                                  sp::kIconPause, sp::kIconScore, sp::kIconAbout, sp::kIconStore, sp::kIconClose,
                                  sp::kIconMusic, sp::kIconSound, sp::kIconPlay, sp::kIconVideo, sp::kIconHeart, sp::kIconCheck,
                                  sp::kIconRestart, sp::kIconGlobe, sp::kSkull,
-                                 sp::kJoystickBase, sp::kJoystickKnob, sp::kHudMarker, sp::kVignette};
+                                 sp::kJoystickBase, sp::kJoystickKnob, sp::kHudMarker, sp::kVignette,
+                                 sp::kEdgeGlowLeft, sp::kEdgeGlowRight, sp::kEdgeGlowBottom};
     for (const std::string& n : names) {
         const engine::Sprite* s = atlas.find(n);
         ASSERT_NE(s, nullptr) << n;
@@ -50,6 +51,25 @@ TEST(Sprites, EveryNamedSpriteIsPaintedAndVisible) {
         EXPECT_GT(coverage(atlas, *s), 0.05f) << n << " is blank";
     }
     EXPECT_EQ(atlas.names().size(), before + std::size(names) + 8 + std::size(shotMarks));
+}
+
+TEST(Sprites, EachEdgeGlowIsBrightestAtItsOwnEdge) {
+    engine::SpriteAtlas atlas;
+    game::art::paintSprites(atlas);
+    struct Case {
+        const char* name;
+        int edgeX, edgeY, innerX, innerY;  // fractions of the sprite in percent, rows from the top
+    };
+    for (const Case& c : {Case{sp::kEdgeGlowLeft, 1, 50, 70, 50}, Case{sp::kEdgeGlowRight, 99, 50, 30, 50},
+                          Case{sp::kEdgeGlowBottom, 50, 99, 50, 30}}) {
+        const engine::Sprite* s = atlas.find(c.name);
+        ASSERT_NE(s, nullptr) << c.name;
+        auto alphaAt = [&](int px, int py) {
+            return atlas.page().at(s->x + (s->width - 1) * px / 100, s->y + (s->height - 1) * py / 100)[3];
+        };
+        EXPECT_GT(alphaAt(c.edgeX, c.edgeY), 200) << c.name;
+        EXPECT_LT(alphaAt(c.innerX, c.innerY), 40) << c.name;
+    }
 }
 
 TEST(Sprites, SlicedPlatesKeepBordersTheirPicturesHave) {
