@@ -116,6 +116,11 @@ class DevToolsSocket {
     this.parts = [];
     this.onmessage = () => {};
     socket.on("data", (d) => { this.buffer = Buffer.concat([this.buffer, d]); this.read(); });
+    // A browser being closed may reset the connection; a question still open then fails (onclose)
+    // instead of waiting for ever.
+    this.onclose = () => {};
+    socket.on("error", () => {});
+    socket.on("close", () => this.onclose());
   }
   read() {
     for (;;) {
@@ -191,6 +196,10 @@ class Browser {
   }
   constructor(proc, ws) {
     this.proc = proc; this.ws = ws; this.next = 1; this.pending = new Map(); this.console = [];
+    ws.onclose = () => {
+      for (const [, answer] of this.pending) answer({ error: { message: "the browser closed its DevTools connection" } });
+      this.pending.clear();
+    };
     ws.onmessage = (m) => {
       const msg = JSON.parse(m.data);
       if (msg.id && this.pending.has(msg.id)) { this.pending.get(msg.id)(msg); this.pending.delete(msg.id); }
