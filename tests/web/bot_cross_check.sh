@@ -15,24 +15,30 @@ tmp=$(mktemp -d /tmp/bonesiege-crosscheck.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 assets=$(cd "$(dirname "$0")/../.." && pwd)/assets
 failed=0
-for seed in "${seeds[@]}"; do
-  args=(--headless --bot --seed "$seed")
+# Each seed with the default swipe aiming; the first also with the joystick, whose gun turns by
+# angular velocity through the physics.
+runs=()
+for seed in "${seeds[@]}"; do runs+=("$seed:swipe"); done
+runs+=("${seeds[0]}:joystick")
+for run in "${runs[@]}"; do
+  seed=${run%%:*} controller=${run#*:}
+  args=(--headless --bot --seed "$seed" --bot-controller "$controller")
   [ "$seconds" = 0 ] || args+=(--seconds "$seconds")
-  if ! "$native" "${args[@]}" --prefs "$tmp/native-$seed.sqlite3" > "$tmp/native-$seed.json" 2> "$tmp/native.err"; then
-    echo "seed $seed: the desktop game failed: $(tail -3 "$tmp/native.err")" >&2
+  if ! "$native" "${args[@]}" --prefs "$tmp/native-$seed-$controller.sqlite3" > "$tmp/native-$seed.json" 2> "$tmp/native.err"; then
+    echo "seed $seed ($controller): the desktop game failed: $(tail -3 "$tmp/native.err")" >&2
     failed=1
     continue
   fi
-  if ! BONESIEGE_ASSETS=$assets node --no-experimental-fetch "$wasm" "${args[@]}" --prefs "$tmp/wasm-$seed.sqlite3" \
+  if ! BONESIEGE_ASSETS=$assets node --no-experimental-fetch "$wasm" "${args[@]}" --prefs "$tmp/wasm-$seed-$controller.sqlite3" \
     > "$tmp/wasm-$seed.json" 2> "$tmp/wasm.err"; then
-    echo "seed $seed: the node game failed: $(tail -3 "$tmp/wasm.err")" >&2
+    echo "seed $seed ($controller): the node game failed: $(tail -3 "$tmp/wasm.err")" >&2
     failed=1
     continue
   fi
   if cmp -s "$tmp/native-$seed.json" "$tmp/wasm-$seed.json"; then
-    echo "seed $seed: same summary: $(cat "$tmp/native-$seed.json")"
+    echo "seed $seed ($controller): same summary: $(cat "$tmp/native-$seed.json")"
   else
-    echo "seed $seed: the summaries differ" >&2
+    echo "seed $seed ($controller): the summaries differ" >&2
     echo "  native: $(cat "$tmp/native-$seed.json")" >&2
     echo "  node:   $(cat "$tmp/wasm-$seed.json")" >&2
     failed=1
