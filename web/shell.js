@@ -50,20 +50,48 @@
     return found;
   }
 
+  // The whole screen, asked for inside a gesture (browsers refuse it elsewhere); a refusal changes
+  // nothing. The document goes fullscreen, so the page's own screens stay over the canvas.
+  function toggleFullscreen() {
+    const root = document.documentElement;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
+    }
+    const ask = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!ask) return;
+    const asked = ask.call(root, { navigationUI: "hide" });
+    if (asked && asked.catch) asked.catch(function () {});
+  }
+  // F11 as on the desktop, handled here because only a key's own event may ask for fullscreen.
+  window.addEventListener("keydown", function (e) {
+    if (e.key !== "F11" || e.repeat) return;
+    e.preventDefault();
+    toggleFullscreen();
+  }, true);
+  // On a phone the first touch takes the whole screen, as an installed game would. A lifted finger,
+  // not a touch's start, is what browsers count as a gesture.
+  window.addEventListener("pointerup", function firstTouch(e) {
+    if (e.pointerType !== "touch") return;
+    window.removeEventListener("pointerup", firstTouch, true);
+    if (!document.fullscreenElement && !document.webkitFullscreenElement) toggleFullscreen();
+  }, true);
+
   // Browsers start sound only after a gesture on the page. When the game's sound is waiting for one,
-  // a "Tap to start" screen asks for it; the game runs on beneath it.
+  // a "Tap to start" screen asks for it; the game runs on beneath it. The press's release is the
+  // gesture (for a finger, its start is not), so the sound starts there.
   function gateSound() {
     const sdl = Module.SDL2, context = sdl && sdl.audioContext;
     if (!context || context.state !== "suspended") return;
     const gate = document.getElementById("gate");
     gate.style.display = "flex";
-    function start(e) {
+    gate.addEventListener("pointerdown", function (e) { e.preventDefault(); });
+    gate.addEventListener("pointerup", function (e) {
       e.preventDefault();
       context.resume();
       gate.style.display = "none";
       Module.canvas.focus();
-    }
-    gate.addEventListener("pointerdown", start, { once: true });
+    }, { once: true });
   }
 
   window.Module = {

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 
@@ -127,7 +128,7 @@ bool Animator::shouldWritePose() {
         const Transform& view = cam->transform();
         const Quat q = view.rotation();
         gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
-        gView.tanV = std::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
+        gView.tanV = pmath::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
         gView.tanH = gView.tanV * cam->aspect();
     }
     const Vec3 d = transform().position() - gView.eye;

@@ -142,6 +142,9 @@ bool createSchema(sqlite3* db, std::string& error) {
     return true;
 }
 
+// link()'s answers on a file system that has no hard links at all.
+bool noHardLinks(int why) { return why == EPERM || why == EMLINK || why == ENOSYS || why == EOPNOTSUPP; }
+
 // Builds a complete store next to `path` and links it into place, so a store file is never seen
 // half made. False with `error` set when that fails for a reason other than another game having
 // put its own store there first (then the caller opens that one).
@@ -158,11 +161,18 @@ bool createWhole(const std::string& path, std::string& error) {
         // WAL is kept in the file's header, so every opener finds the store in its final mode.
         sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     }
-    const bool linked = link(temp.c_str(), path.c_str()) == 0;
-    const int why = errno;
+    bool placed = link(temp.c_str(), path.c_str()) == 0;
+    int why = placed ? 0 : errno;
+    if (!placed && noHardLinks(why)) {
+        // A file system without hard links (the browser's, FAT): moving the whole store into place
+        // is just as atomic, but would replace a store another game put there in the meantime.
+        if (store_files::exists(path)) why = EEXIST;
+        else if (std::rename(temp.c_str(), path.c_str()) == 0) placed = true;
+        else why = errno;
+    }
     std::remove(temp.c_str());
     for (const char* suffix : kCompanionSuffixes) std::remove((temp + suffix).c_str());
-    if (linked || why == EEXIST) return true;
+    if (placed || why == EEXIST) return true;
     error = "could not create it: " + std::generic_category().message(why);
     return false;
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/math/portable_math.hpp"
+
 namespace engine {
 
 Mat4 Mat4::trs(Vec3 t, const Quat& q, Vec3 s) {
@@ -25,7 +27,7 @@ Mat4 Mat4::trs(Vec3 t, const Quat& q, Vec3 s) {
 Mat4 Mat4::perspective(float fovY, float aspect, float n, float f) {
     Mat4 r;
     r.m.fill(0);
-    float t = 1.0f / std::tan(fovY * 3.14159265f / 360.0f);
+    float t = 1.0f / pmath::tan(fovY * 3.14159265f / 360.0f);
     r.at(0, 0) = t / aspect;
     r.at(1, 1) = t;
     r.at(2, 2) = (f + n) / (f - n);

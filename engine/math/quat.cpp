@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 
 namespace engine {
 namespace {
@@ -23,17 +24,17 @@ double wrap360(double a) {
 
 Quat Quat::euler(Vec3 d) {
     double hx = d.x * kD2R * 0.5, hy = d.y * kD2R * 0.5, hz = d.z * kD2R * 0.5;
-    Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    Quat qy{0, std::sin(hy), 0, std::cos(hy)};
-    Quat qz{0, 0, std::sin(hz), std::cos(hz)};
+    Quat qx{pmath::sin(hx), 0, 0, pmath::cos(hx)};
+    Quat qy{0, pmath::sin(hy), 0, pmath::cos(hy)};
+    Quat qz{0, 0, pmath::sin(hz), pmath::cos(hz)};
     return qy * qx * qz;
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.normalized();
     double h = degrees * kD2R * 0.5;
-    double s = std::sin(h);
-    return Quat{n.x * s, n.y * s, n.z * s, std::cos(h)}.normalized();
+    double s = pmath::sin(h);
+    return Quat{n.x * s, n.y * s, n.z * s, pmath::cos(h)}.normalized();
 }
 
 Quat Quat::lookRotation(Vec3 dir, Vec3 up) {
@@ -76,13 +77,13 @@ Vec3 Quat::eulerAngles() const {
     double m00 = 1 - 2 * (y * y + z * z);
     double m20 = 2 * (x * z - w * y);
     double sx = std::clamp(-m12, -1.0, 1.0);
-    double ax = std::asin(sx);
+    double ax = pmath::asin(sx);
     double ay, az;
     if (std::fabs(sx) < 0.9999999) {
-        ay = std::atan2(m02, m22);
-        az = std::atan2(m10, m11);
+        ay = pmath::atan2(m02, m22);
+        az = pmath::atan2(m10, m11);
     } else {  // gimbal lock: put all of the turn into yaw
-        ay = std::atan2(-m20, m00);
+        ay = pmath::atan2(-m20, m00);
         az = 0;
     }
     return Vec3{static_cast<float>(wrap360(ax * kR2D)), static_cast<float>(wrap360(ay * kR2D)),
@@ -121,7 +122,7 @@ Quat nlerp(const Quat& a, const Quat& b, float t) {
 
 float angleBetween(const Quat& a, const Quat& b) {
     double d = std::min(std::fabs(dot(a, b)), 1.0);
-    return static_cast<float>(2.0 * std::acos(d) * kR2D);
+    return static_cast<float>(2.0 * pmath::acos(d) * kR2D);
 }
 
 }  // namespace engine

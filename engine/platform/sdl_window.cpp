@@ -313,8 +313,12 @@ public:
     }
 
     void toggleFullscreen() override {
+#if defined(__EMSCRIPTEN__)
+        // The page does it (web/shell.js): browsers grant fullscreen only inside the key's own event.
+#else
         const bool full = SDL_GetWindowFlags(gl.window) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(gl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+#endif
     }
 
 #if defined(__EMSCRIPTEN__)

@@ -44,8 +44,11 @@ constexpr PackedFace kPacked[] = {
     {"DejaVuSans.ttf", "DejaVu Sans", FaceRole::Primary, false},
     {"DejaVuSans-Bold.ttf", "DejaVu Sans", FaceRole::Primary, true},
     {"NotoSansCJKjp-game.otf", "Noto Sans CJK JP", FaceRole::Japanese, false},
+    {"NotoSansCJKjp-game-bold.otf", "Noto Sans CJK JP", FaceRole::Japanese, true},
     {"NotoSansCJKkr-game.otf", "Noto Sans CJK KR", FaceRole::Korean, false},
+    {"NotoSansCJKkr-game-bold.otf", "Noto Sans CJK KR", FaceRole::Korean, true},
     {"NotoSansCJKsc-game.otf", "Noto Sans CJK SC", FaceRole::Chinese, false},
+    {"NotoSansCJKsc-game-bold.otf", "Noto Sans CJK SC", FaceRole::Chinese, true},
 };
 #else
 std::string fcString(FcPattern* p, const char* key) {

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/portable_math.hpp"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, as
 Ray Camera::screenPointToRay(Vec2 s) const {
     auto& in = world().input();
     float w = static_cast<float>(std::max(in.screenWidth(), 1)), h = static_cast<float>(std::max(in.screenHeight(), 1));
-    float tanHalf = std::tan(fieldOfView * 3.14159265f / 360.0f);
+    float tanHalf = pmath::tan(fieldOfView * 3.14159265f / 360.0f);
     Vec3 camDir{(2 * s.x / w - 1) * tanHalf * aspect(), (2 * s.y / h - 1) * tanHalf, 1};
     Quat r = transform().rotation();
     Ray ray;
@@ -68,7 +69,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 p) const {
     auto& in = world().input();
     float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
     Vec3 c = transform().rotation().inverse() * (p - transform().position());
-    float tanHalf = std::tan(fieldOfView * 3.14159265f / 360.0f);
+    float tanHalf = pmath::tan(fieldOfView * 3.14159265f / 360.0f);
     if (std::fabs(c.z) < 1e-6f) return {w / 2, h / 2, c.z};
     float nx = c.x / (c.z * tanHalf * aspect());
     float ny = c.y / (c.z * tanHalf);

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/ui/event_system.hpp"
 
 namespace engine {
@@ -15,9 +16,9 @@ void Canvas::onDisable() { world().eventSystem().removeCanvas(*this); }
 
 float canvasScale(Vec2 screen, Vec2 reference, float match) {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
-    float lw = std::log2(screen.x / reference.x);
-    float lh = std::log2(screen.y / reference.y);
-    return std::pow(2.0f, mathf::lerp(lw, lh, match));
+    float lw = pmath::log2(screen.x / reference.x);
+    float lh = pmath::log2(screen.y / reference.y);
+    return pmath::exp2(mathf::lerp(lw, lh, match));
 }
 
 float CanvasScaler::computeScale(float w, float h) const {

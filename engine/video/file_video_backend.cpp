@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
+#include "engine/video/webm_length.hpp"
 
 namespace engine {
 
@@ -21,9 +22,13 @@ FileVideoBackend::~FileVideoBackend() = default;
 
 void FileVideoBackend::begin(VideoPlayer& player) {
     playing_.erase(&player);
-    // With no decoder in the build the clip shows nothing but keeps its stated length, as with the
-    // null back-end, so the intro lasts as long as on the desktop.
-    if (!player.clip || player.clip->path.empty() || !kHasDecoder) return;
+    if (!player.clip || player.clip->path.empty()) return;
+    // With no decoder in the build the clip shows nothing but lasts as long as the desktop plays it:
+    // its file's header gives that length; without the file it keeps its stated length.
+    if (!kHasDecoder) {
+        if (auto seconds = webmLength(player.clip->path)) player.setLength(*seconds);
+        return;
+    }
     std::string error;
     auto decoder = VideoDecoder::open(player.clip->path, &error);
     if (!decoder) {

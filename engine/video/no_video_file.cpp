@@ -10,7 +10,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     return nullptr;
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string& path, int, int, int, std::string* error) {
+std::unique_ptr<VideoEncoder> VideoEncoder::create(const std::string& path, int, int, int, std::string* error, int) {
     if (error) *error = "'" + path + "' cannot be written: the browser build has no video encoder";
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/ui/event_system.hpp"
 #include "game/bot/bot.hpp"
 #include "game/controls/joystick_controller.hpp"
@@ -69,8 +70,8 @@ bool Bot::steerJoystick(float realDeltaSeconds) {
 
     // The gun's aim for that point: yaw read back around 180 (toward -Z), pitch positive downward.
     const Vec3 d = (aim - gunObject->transform().position()).normalized();
-    const float yaw = std::atan2(d.x, d.z) * engine::mathf::kRad2Deg;
-    const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f)) * engine::mathf::kRad2Deg;
+    const float yaw = engine::pmath::atan2(d.x, d.z) * engine::mathf::kRad2Deg;
+    const float pitch = -engine::pmath::asin(std::clamp(d.y, -1.0f, 1.0f)) * engine::mathf::kRad2Deg;
     float wantYaw = yaw - 180;  // the joystick's accumulated yaw is the read-back yaw less 180
     while (wantYaw > 180) wantYaw -= 360;
     while (wantYaw <= -180) wantYaw += 360;

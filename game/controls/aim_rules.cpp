@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/math/portable_math.hpp"
+
 namespace game {
 
 const char* swipeName(Swipe s) {
@@ -82,7 +84,7 @@ float clampYawMinFirst(float yaw, float min, float max) {
 
 float rateTurn(float d, float speed, float power, float smooth) {
     const float sign = d >= 0 ? 1.0f : -1.0f;
-    return sign * speed * std::pow(std::fabs(d), power) / smooth;
+    return sign * speed * engine::pmath::pow(std::fabs(d), power) / smooth;
 }
 
 }  // namespace game::aim

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/math/quat.hpp"
 #include "game/scenes/battlefield_layout.hpp"
 
@@ -14,8 +15,8 @@ void GunModelUpright::lateUpdate() {
     engine::Transform* gun = transform().parent();
     if (!gun) return;
     const engine::Vec3 f = gun->forward();
-    const float yaw = std::atan2(f.x, f.z) * engine::mathf::kRad2Deg;
-    const float pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, -f.y))) * engine::mathf::kRad2Deg;
+    const float yaw = engine::pmath::atan2(f.x, f.z) * engine::mathf::kRad2Deg;
+    const float pitch = engine::pmath::asin(std::fmax(-1.0f, std::fmin(1.0f, -f.y))) * engine::mathf::kRad2Deg;
     const engine::Quat pose = engine::Quat::euler(pitch + pitchDown, yaw, roll);
     transform().setRotation(pose);
     if (muzzle) muzzle->transform().setPosition(transform().position() + pose * muzzleOnModel);

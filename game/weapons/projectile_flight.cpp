@@ -6,6 +6,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/time/time.hpp"
@@ -33,7 +34,7 @@ engine::Quat upOnto(engine::Vec3 normal) {
     if (c > 0.99999f) return {};
     if (c < -0.99999f) return engine::Quat::angleAxis(180, engine::Vec3::right());
     engine::Vec3 axis = engine::cross(engine::Vec3::up(), n);
-    return engine::Quat::angleAxis(std::acos(engine::mathf::clamp(c, -1.0f, 1.0f)) * engine::mathf::kRad2Deg, axis);
+    return engine::Quat::angleAxis(engine::pmath::acos(engine::mathf::clamp(c, -1.0f, 1.0f)) * engine::mathf::kRad2Deg, axis);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/math/random.hpp"
 #include "engine/math/saturate.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -164,7 +165,7 @@ void AIAgent::onCollisionEnter(const engine::Collision& c) {
 void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
     Vec3 to = flat(point - here);
     if (to.sqrLength() < 1e-6f) return;
-    const float want = std::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
+    const float want = engine::pmath::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
     // The heading it set last, unless something else has turned it since.
     if (!(transform().localRotation() == facing_)) yaw_ = transform().eulerAngles().y;
     const float have = yaw_;

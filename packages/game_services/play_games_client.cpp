@@ -56,6 +56,11 @@ PlayGamesPlatform::PlayGamesPlatform() {
     if (player_.empty()) player_ = store_->profileName();
     if (player_.empty()) player_ = systemUserName();
     if (d.serviceUrl.empty()) return;
+    if (!kServiceClientBuilt) {
+        engine::log::warn("game services: this build has no network client, so the leaderboard address '" + d.serviceUrl +
+                          "' is not used; this run keeps the device's board only");
+        return;
+    }
     std::string error;
     address_ = parseServiceAddress(d.serviceUrl, &error);
     if (!address_) {

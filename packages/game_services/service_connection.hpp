@@ -77,8 +77,19 @@ inline constexpr std::size_t kServiceNameChars = 24;
 // `name` as the service takes it: no control characters, no spaces at the ends, at most 24
 // characters (cut at a character boundary); "Player" when nothing is left.
 std::string serviceName(std::string_view name);
+// `count` random hex digits (nonces, report ids).
+std::string randomHexDigits(std::size_t count);
 // A random id of 32 hex digits: the idempotency key of one report.
 std::string newReportId();
+
+// Whether this build can reach the service. The browser build has no network client (sockets do not
+// exist there): its ServiceConnection answers every call with Retry, and the client never starts its
+// network thread, so the game keeps the device's board as when no service is set up.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kServiceClientBuilt = false;
+#else
+inline constexpr bool kServiceClientBuilt = true;
+#endif
 
 class ServiceConnection {
 public:

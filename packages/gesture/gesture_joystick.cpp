@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -88,7 +89,7 @@ void GestureJoystick::onDrag(engine::PointerEventData& e) {
     if (len <= deadZone) {
         amount_ = {};
     } else {
-        const float shaped = std::pow((len - deadZone) / (1 - deadZone), power);
+        const float shaped = engine::pmath::pow((len - deadZone) / (1 - deadZone), power);
         amount_ = d * (shaped / len);
     }
     if (callback_) callback_(*this, amount_);

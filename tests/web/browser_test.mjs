@@ -1,7 +1,9 @@
 // The browser build in a real browser: Debian's Chromium, headless, WebGL2 on SwiftShader, driven over
 // the DevTools protocol. Checks that the page loads, the menu draws, a click on the play button starts
-// a battle, the stores survive a reload, the language follows the browser's, and a browser without
-// WebGL2 gets a clear message. Screenshots go to the output folder.
+// a battle, the sound starts behind the "Tap to start" gate and reaches the browser's audio output,
+// F11 and a phone's first touch take the whole screen, the stores survive a reload, the language
+// follows the browser's and Japanese draws its glyphs, and a browser without WebGL2 gets a clear
+// message. Screenshots go to the output folder.
 //
 //   node tests/web/browser_test.mjs PAGE_DIR NATIVE_BONESIEGE OUT_DIR
 //
@@ -86,6 +88,14 @@ function meanDifference(a, b) {
   for (let i = 0; i < a.pixels.length; i++) d += Math.abs(a.pixels[i] - b.pixels[i]);
   return d / a.pixels.length;
 }
+// The same, over a rectangle given in screen pixels from the top-left.
+function regionDifference(a, b, r) {
+  let d = 0, n = 0;
+  for (let y = r.top; y < r.top + r.height; y++)
+    for (let x = r.left; x < r.left + r.width; x++, n++)
+      for (let k = 0; k < 3; k++) d += Math.abs(a.pixels[(y * a.width + x) * 3 + k] - b.pixels[(y * b.width + x) * 3 + k]);
+  return d / Math.max(3 * n, 1);
+}
 
 // --- a WebSocket client for the DevTools connection (text messages only; node 18 has none built in) ---
 class DevToolsSocket {
@@ -106,6 +116,11 @@ class DevToolsSocket {
     this.parts = [];
     this.onmessage = () => {};
     socket.on("data", (d) => { this.buffer = Buffer.concat([this.buffer, d]); this.read(); });
+    // A browser being closed may reset the connection; a question still open then fails (onclose)
+    // instead of waiting for ever.
+    this.onclose = () => {};
+    socket.on("error", () => {});
+    socket.on("close", () => this.onclose());
   }
   read() {
     for (;;) {
@@ -181,6 +196,10 @@ class Browser {
   }
   constructor(proc, ws) {
     this.proc = proc; this.ws = ws; this.next = 1; this.pending = new Map(); this.console = [];
+    ws.onclose = () => {
+      for (const [, answer] of this.pending) answer({ error: { message: "the browser closed its DevTools connection" } });
+      this.pending.clear();
+    };
     ws.onmessage = (m) => {
       const msg = JSON.parse(m.data);
       if (msg.id && this.pending.has(msg.id)) { this.pending.get(msg.id)(msg); this.pending.delete(msg.id); }
@@ -230,6 +249,28 @@ class Browser {
       function tick(t) { n++; if (t - t0 < ${seconds * 1000}) requestAnimationFrame(tick); else done(n * 1000 / (t - t0)); }
       requestAnimationFrame(tick); })`);
   }
+  // A key pressed and released, as a keyboard reports it ("F11", 122).
+  async pressKey(key, keyCode) {
+    await this.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key, code: key, windowsVirtualKeyCode: keyCode });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", key, code: key, windowsVirtualKeyCode: keyCode });
+    await sleep(300);
+  }
+  fullscreenElement() { return this.eval("String(document.fullscreenElement && document.fullscreenElement.tagName)"); }
+  // Listens to what SDL's script processor hands the browser: blocks played and their peak sample.
+  listenToSound() {
+    return this.eval(`(function () {
+      const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+      if (!node) return false;
+      const play = node.onaudioprocess;
+      window.heard = { blocks: 0, peak: 0 };
+      node.onaudioprocess = function (e) {
+        play.call(this, e);
+        heard.blocks++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          for (const v of e.outputBuffer.getChannelData(c)) heard.peak = Math.max(heard.peak, Math.abs(v));
+      };
+      return true; })()`);
+  }
   // The "Tap to start" screen stands while the game's sound waits for a gesture; a tap takes it away.
   async passSoundGate() {
     if (await this.eval("getComputedStyle(document.getElementById('gate')).display") === "none") return true;
@@ -245,6 +286,18 @@ function playButtonRect() {
     "--script", "-"], { input: "wait 3.1\nget PlayButton:screenRect\n", stdio: ["pipe", "pipe", "ignore"] }).toString();
   fs.rmSync(path.join(outDir, "probe.sqlite3"), { force: true });
   return JSON.parse(out.trim().split("\n").pop());
+}
+
+// The desktop build's menu in a language (its fonts come from fontconfig), and where it puts the
+// controller panel's line of text (pixels from the top-left).
+function desktopMenu(locale, name) {
+  const file = path.join(outDir, name + ".png"), prefs = path.join(outDir, "probe-" + name + ".sqlite3");
+  const out = execFileSync(nativeGame, ["--headless", "--screen", `${WIDTH}x${HEIGHT}`, "--prefs", prefs, "--script", "-"],
+    { input: `wait 4.5\nget ChooseYourControllerText:screenRect\nscreenshot ${file}\n`, stdio: ["pipe", "pipe", "ignore"],
+      env: { ...process.env, LANG: locale, LC_ALL: "", LC_MESSAGES: "" } }).toString();
+  for (const suffix of ["", "-wal", "-shm"]) fs.rmSync(prefs + suffix, { force: true });
+  const r = JSON.parse(out.trim().split("\n").pop());
+  return { image: readPng(fs.readFileSync(file)), text: { left: r.x, top: HEIGHT - r.y - r.height, width: r.width, height: r.height } };
 }
 
 // The store files the page found in IndexedDB as it started (before the game opened them), and of
@@ -269,7 +322,17 @@ async function main() {
   check(await b.eval("document.title") === "Bone Siege", "the page's title is the game's");
   check(await b.eval("getComputedStyle(document.getElementById('cover')).display") === "none", "the loading screen goes once the game draws");
   check(await b.eval("Module.ENV.LANG") === "en_US.UTF-8", "the game is told the browser's language (en-US)");
-  check(await b.passSoundGate(), "a tap passes the sound's gate, where there is one");
+  // A page may not start sound before a gesture: the game's sound waits behind the page's gate.
+  check(await b.eval("Module.SDL2.audioContext.state") === "suspended" &&
+    await b.eval("getComputedStyle(document.getElementById('gate')).display") === "flex" &&
+    await b.eval("document.getElementById('gate').textContent.trim()") === "Tap to start",
+    "the browser holds the sound back and the page asks \"Tap to start\"");
+  check(await b.listenToSound(), "SDL's browser audio has its output node");
+  check(await b.passSoundGate(), "a tap passes the sound's gate");
+  check(await b.waitFor("Module.SDL2.audioContext.state === 'running'", 5), "the tap starts the browser's audio");
+  const sounding = await b.waitFor("heard.peak > 0.02", 10);
+  const heard = await b.eval("heard");
+  check(sounding, `the game's mixer reaches the browser's audio output (${heard.blocks} blocks, peak ${heard.peak.toFixed(3)})`);
   await sleep(4500);  // the intro keeps its stated length; then the menu
   const menu = await b.screenshot("menu-en");
   check(menu.width === WIDTH && menu.height === HEIGHT, `the canvas fills the ${WIDTH}x${HEIGHT} page`);
@@ -280,6 +343,11 @@ async function main() {
   check((await b.eval("Module.storesAtStart")).length === 0, "a first visit finds no stores in IndexedDB");
   check(await b.waitFor(`(${storesNowHolding("FIRSTTIME")}) && Module.storesSaved()`, 10),
     "the first start's preferences are written and handed to IndexedDB");
+
+  await b.pressKey("F11", 122);
+  check(await b.fullscreenElement() === "HTML", "F11 takes the page to the whole screen");
+  await b.pressKey("F11", 122);
+  check(await b.fullscreenElement() === "null", "and F11 again leaves it");
 
   const warnings = b.console.filter((line) => /fonts:|warn|error|Aborted/i.test(line));
   check(warnings.length === 0, `the game starts without warnings${warnings.length ? ": " + warnings.join(" | ") : ""}`);
@@ -330,6 +398,23 @@ async function main() {
   const touched = await b.screenshot("battle-start-de-touch");
   const buttonTouched = meanColour(touched, 2 * (play.x - rect.width / 4), 2 * (play.y - rect.height / 4), rect.width, rect.height);
   check(colourDistance(buttonDe, buttonTouched) > 30, `a tap on the play button starts the battle (${colourDistance(buttonDe, buttonTouched).toFixed(0)})`);
+  check(await b.fullscreenElement() === "HTML", "a phone's first touch takes the whole screen");
+  b.close();
+
+  // A Japanese browser: the texts come from the packed CJK face. Its controller line must look like
+  // the desktop's (fontconfig's Noto Sans CJK), not like the English line nor like boxes or nothing.
+  const desktopJa = desktopMenu("ja_JP.UTF-8", "desktop-menu-ja");
+  b = await Browser.launch("ja-JP");
+  await b.send("Page.navigate", { url: url + "index.html" });
+  check(await b.waitFor("window.bonesiegeReady === true", 60), "the page loads in a Japanese browser");
+  check(await b.eval("Module.ENV.LANG") === "ja_JP.UTF-8", "the game is told the browser's language (ja-JP)");
+  await b.passSoundGate();
+  await sleep(4500);
+  const menuJa = await b.screenshot("menu-ja");
+  const likeDesktop = regionDifference(menuJa, desktopJa.image, desktopJa.text);
+  const likeEnglish = regionDifference(menuJa, menu, desktopJa.text);
+  check(likeEnglish > 8 && likeDesktop < likeEnglish / 2,
+    `the Japanese line draws the desktop's glyphs (difference ${likeDesktop.toFixed(1)} to the desktop's, ${likeEnglish.toFixed(1)} to English)`);
   b.close();
 
   // A browser without WebGL2 gets the page's message instead of a blank canvas.
