@@ -10,6 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/component_list.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/interned_text.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -23,7 +24,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    InternedText tag = "Untagged";  // one of a few words, stored once for every object that has it
     int layer = 0;  // 0..31
 
     World& world() const { return *world_; }
