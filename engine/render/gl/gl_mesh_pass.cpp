@@ -97,6 +97,9 @@ bool MeshPass::drawShadows(const std::vector<MeshBatch>& batches, const ViewInfo
     const float farDist = std::min(q.shadowDistance, v.farPlane);
     ShadowFit fit = fitShadow(cam, v.nearPlane, farDist, l.sunForward, shadowSize_, 60);
     texel = 1.0f / static_cast<float>(shadowSize_);
+    // Only casters inside the map's own volume can land in it (the rest the clipper would drop).
+    const ViewVolume lightVolume = ViewVolume::fromViewProjection(fit.lightViewProj);
+    upload(batches, &lightVolume);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
     glViewport(0, 0, shadowSize_, shadowSize_);

@@ -39,8 +39,8 @@ struct LightInfo {
 class MeshPass {
 public:
     bool init(std::string* error);
-    // Sun's depth from the batches that cast shadows; returns the world-to-map matrix (with the
-    // [0, 1] remap), or false when shadows are off.
+    // Sun's depth from the batches that cast shadows (it uploads the instances in the map's volume);
+    // returns the world-to-map matrix (with the [0, 1] remap), or false when shadows are off.
     bool drawShadows(const std::vector<MeshBatch>& batches, const ViewInfo& v, const LightInfo& l,
                      const render::QualityProfile& q, Mat4& shadowMatrix, float& texel, int& drawCalls);
     void drawSky(const ViewInfo& v, const LightInfo& l);

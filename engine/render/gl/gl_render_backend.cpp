@@ -114,9 +114,8 @@ struct GlRenderBackend::Impl {
             const gl::LightInfo l = light(cam);
             Mat4 shadowMatrix;
             float texel = 0;
-            // Casters out of view still throw shadows into it: the shadow map takes every instance,
-            // the view only those that may show in it.
-            if (q.shadowMapSize > 0 && l.sunShadows) meshes.upload(scene.batches);
+            // Casters out of view still throw shadows into it: the shadow map takes the instances in
+            // its own volume, the view only those that may show in it.
             const bool shadows = meshes.drawShadows(scene.batches, v, l, q, shadowMatrix, texel, stats.drawCalls);
             const ViewVolume volume = ViewVolume::fromViewProjection(v.viewProj);
             meshes.upload(scene.batches, &volume);
