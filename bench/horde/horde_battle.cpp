@@ -6,6 +6,7 @@
 #endif
 
 #include "bench/horde/cpu_clock.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/scene_manager.hpp"
 #include "engine/app/services.hpp"
@@ -18,6 +19,7 @@
 #include "game/core/battle_manager.hpp"
 #include "game/core/player_health.hpp"
 #include "game/enemies/skeleton_manager.hpp"
+#include "game/enemies/skeleton_templates.hpp"
 #include "game/enemies/spawn_manager.hpp"
 #include "game/game.hpp"
 #include "game/menu/menu_manager.hpp"
@@ -71,11 +73,19 @@ HordeBattle::HordeBattle(const HordeSettings& settings) : settings_(settings), r
     game::registerGame(*world_);  // the combat registers itself with the game
     world_->scenes().loadSceneNow(game::kBattleSceneIndex);
     startBattle();
+    std::vector<engine::Animator*> animators;
+    animators.reserve(static_cast<size_t>(std::max(settings.skeletons, 0)));  // before the count starts
     const size_t before = heapBytes();
     spawnHorde();
-    world_->tick(kFrameSeconds);  // every skeleton's first frame
+    // Every skeleton's first frame, each one posed as if in full view and near: an animator
+    // allocates its poses when it first writes one, and the figure holds what a skeleton costs once seen.
+    for (auto& w : walkers_)
+        if (auto* a = w->getComponent<engine::Animator>()) animators.push_back(a);
+    for (engine::Animator* a : animators) a->cullOffScreen = false, a->halfRateDistance = 0;
+    world_->tick(kFrameSeconds);
     const size_t after = heapBytes();
     bytesPerSkeleton_ = after > before ? (after - before) / static_cast<size_t>(std::max(settings.skeletons, 1)) : 0;
+    for (engine::Animator* a : animators) game::configureCrowdAnimation(a->gameObject());  // as the battle plays them
 }
 
 HordeBattle::~HordeBattle() = default;

@@ -71,7 +71,7 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     eventCursor_ = fireStartEvents ? -1.0f : time;
     ++entryCount_;
     targets_.clear();
-    trackPoses_.clear();
+    trackBones_.clear();
     if (!s.clip) return;
     for (const auto& track : s.clip->tracks) {
         Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
@@ -198,23 +198,31 @@ void Animator::advance(float deltaSeconds) {
     }
 }
 
-AnimatedPose& Animator::boneFor(GameObject& target) {
-    for (Bone& b : bones_)
-        if (b.target.get() == &target) return b.pose;
+size_t Animator::boneFor(GameObject& target) {
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].target.get() == &target) return i;
+    if (bones_.capacity() == 0 && active_) {
+        std::vector<std::string_view> paths;
+        for (const AnimatorState& st : active_->states)
+            if (st.clip)
+                for (const auto& track : st.clip->tracks)
+                    if (std::find(paths.begin(), paths.end(), track.path) == paths.end()) paths.push_back(track.path);
+        bones_.reserve(paths.size());
+    }
     Transform& tr = target.transform();
     bones_.push_back({&target, {tr.localPosition(), tr.localRotation(), tr.localScale()}});
-    return bones_.back().pose;
+    return bones_.size() - 1;
 }
 
 void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
-    if (trackPoses_.size() != targets_.size()) {
-        trackPoses_.assign(targets_.size(), nullptr);
+    if (trackBones_.size() != targets_.size()) {
+        trackBones_.assign(targets_.size(), -1);
         for (size_t i = 0; i < targets_.size(); ++i)
-            if (GameObject* target = targets_[i].get()) trackPoses_[i] = &boneFor(*target);
+            if (GameObject* target = targets_[i].get()) trackBones_[i] = static_cast<int32_t>(boneFor(*target));
     }
-    for (size_t i = 0; i < clip.tracks.size() && i < trackPoses_.size(); ++i) {
-        AnimatedPose* pose = trackPoses_[i];
-        if (!pose) continue;
+    for (size_t i = 0; i < clip.tracks.size() && i < trackBones_.size(); ++i) {
+        if (trackBones_[i] < 0) continue;
+        AnimatedPose* pose = &bones_[static_cast<size_t>(trackBones_[i])].pose;
         const TransformTrack& track = clip.tracks[i];
         switch (track.property) {
             case TrackProperty::Position:
@@ -243,7 +251,7 @@ void Animator::bakeBones() {
         if (GameObject* target = b.target.get())
             if (target->transform().animatedPose() == &b.pose) target->transform().bakeAnimatedPose();
     bones_.clear();
-    trackPoses_.clear();
+    trackBones_.clear();
 }
 
 void Animator::onDisable() { bakeBones(); }

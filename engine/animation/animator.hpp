@@ -1,7 +1,6 @@
 // The animator: states that play clips on an object's children, switched by named triggers.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,7 +106,8 @@ private:
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
-    AnimatedPose& boneFor(GameObject& target);
+    // Index in bones_ of the pose for `target`, added when it has none yet.
+    size_t boneFor(GameObject& target);
     void bakeBones();
     void fireEvents(const AnimationClip& clip, float from, float to);
     void callEvent(const AnimationEvent& e);
@@ -126,8 +126,11 @@ private:
         Handle<GameObject> target;
         AnimatedPose pose;
     };
-    std::deque<Bone> bones_;           // one per animated object; a deque, so poses never move
-    std::vector<AnimatedPose*> trackPoses_;  // per track of the current clip, into bones_
+    // One per animated object, reserved for every object the controller's clips name, so a
+    // skeleton's poses take one block. Transforms point into it; they are pointed again after
+    // each pose is written, so a block that had to grow leaves none behind.
+    std::vector<Bone> bones_;
+    std::vector<int32_t> trackBones_;  // per track of the current clip: index in bones_, or -1
     std::vector<std::string> triggers_;
     std::unordered_map<std::string, std::function<void()>> receivers_;
     std::vector<std::string> warnedMissing_;

@@ -75,17 +75,18 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enableCalled_ = false;  // onEnable ran and onDisable is owed
-    bool destroyed_ = false;
-    bool wantsStart_ = false;
+    // One bit each: a horde carries tens of thousands of components, most of them a bone's mesh.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enableCalled_ : 1 = false;  // onEnable ran and onDisable is owed
+    bool destroyed_ : 1 = false;
+    bool wantsStart_ : 1 = false;
+    bool ownerActive_ : 1 = false;         // copy of the owner's activeInHierarchy, kept by the owner
     uint8_t frameHooks_ = kAllFrameHooks;  // set from the class when added through addComponent
-    bool ownerActive_ = false;             // copy of the owner's activeInHierarchy, kept by the owner
     uint32_t hookSlots_[3] = {0, 0, 0};    // index in the world's list of each hook it has
-    size_t slot_ = 0;  // index in the world's component list
-    uint32_t routinesListed_ = 0;  // entries in the world's routine list that it owns
+    uint32_t slot_ = 0;                    // index in the world's component list
+    uint32_t routinesListed_ = 0;          // entries in the world's routine list that it owns
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_list.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/interned_text.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -22,7 +24,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    InternedText tag = "Untagged";  // one of a few words, stored once for every object that has it
     int layer = 0;  // 0..31
 
     World& world() const { return *world_; }
@@ -83,7 +85,7 @@ public:
         return nullptr;
     }
     Component* getComponentByTypeName(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Survives scene loads (only meaningful on root objects).
     bool dontDestroyOnLoad = false;
@@ -111,18 +113,20 @@ private:
     void queueMoved();
     void attach(std::unique_ptr<Component> c);
 
-    World* world_;
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
     // Recomputes activeInHierarchy_ for this object and its subtree from the parent's.
     void refreshActiveInHierarchy();
-    bool destroyRequested_ = false;
-    size_t slot_ = 0;  // index in the world's object list
+
+    // Laid out largest first with the flags together: a horde holds tens of thousands of these.
+    World* world_;
+    Transform transform_;
+    ComponentList components_;
     PhysicsBody* physicsBody_ = nullptr;  // the physics system's record of this object, if any
+    uint32_t slot_ = 0;                   // index in the world's object list
     uint32_t bodiesBelow_ = 0;            // physics records among its descendants
-    bool movedQueued_ = false;            // the physics has been told of a move it has not synced yet
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+    bool movedQueued_ = false;  // the physics has been told of a move it has not synced yet
     // Only moves that can carry a body matter to the physics (an animated bone with no body below does not).
     bool carriesBodies() const { return physicsBody_ != nullptr || bodiesBelow_ != 0; }
     // The transform keeps the answer to "tell the physics about a move?" beside its own data, so

@@ -9,21 +9,24 @@ HandleId SlotTable::add(Trackable* t) {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = used_++;
+        if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Page>());
     }
-    Slot& s = slots_[index];
-    s.ptr = t;
-    if (++s.generation == 0) s.generation = 1;
-    return {index, s.generation};
+    Page& p = *pages_[index >> kPageBits];
+    const uint32_t k = index & kPageMask;
+    p.ptr[k] = t;
+    if (++p.generation[k] == 0) p.generation[k] = 1;
+    return {index, p.generation[k]};
 }
 
 void SlotTable::remove(HandleId id) {
-    if (id.index >= slots_.size() || slots_[id.index].generation != id.generation) return;
-    Slot& s = slots_[id.index];
-    s.ptr = nullptr;
+    if (id.index >= used_) return;
+    Page& p = *pages_[id.index >> kPageBits];
+    const uint32_t k = id.index & kPageMask;
+    if (p.generation[k] != id.generation) return;
+    p.ptr[k] = nullptr;
     // Bump now as well, so a stale handle fails even before the slot is reused.
-    if (++s.generation == 0) s.generation = 1;
+    if (++p.generation[k] == 0) p.generation[k] = 1;
     free_.push_back(id.index);
 }
 

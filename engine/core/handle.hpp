@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -18,22 +19,29 @@ class Trackable;
 
 namespace detail {
 // Slot table shared by every tracked thing; a slot's generation grows each time it is reused.
+// Slots sit in fixed pages that never move or grow: a horde's tens of thousands of objects and
+// components pay 12 bytes a slot and no doubling slack, and adding one never copies the table.
 class SlotTable {
 public:
     HandleId add(Trackable* t);
     void remove(HandleId id);
     Trackable* get(HandleId id) const {
-        if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
-        return s.generation == id.generation ? s.ptr : nullptr;
+        if (id.generation == 0 || id.index >= used_) return nullptr;
+        const Page& p = *pages_[id.index >> kPageBits];
+        const uint32_t k = id.index & kPageMask;
+        return p.generation[k] == id.generation ? p.ptr[k] : nullptr;
     }
 
 private:
-    struct Slot {
-        Trackable* ptr = nullptr;
-        uint32_t generation = 0;
+    static constexpr uint32_t kPageBits = 11;
+    static constexpr uint32_t kPageSlots = 1u << kPageBits;
+    static constexpr uint32_t kPageMask = kPageSlots - 1;
+    struct Page {
+        Trackable* ptr[kPageSlots] = {};
+        uint32_t generation[kPageSlots] = {};
     };
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<Page>> pages_;
+    uint32_t used_ = 0;  // slots handed out so far, live or free
     std::vector<uint32_t> free_;
 };
 SlotTable& slotTable();

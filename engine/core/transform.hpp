@@ -99,9 +99,10 @@ private:
     const AnimatedPose* animated_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The two float triples side by side, so the double quaternion after them needs no padding.
     Vec3 localPosition_{};
-    Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    Quat localRotation_{};
     uint64_t localVersion_ = 0;
     uint64_t parentEpoch_ = 0;  // bumped on reparenting
     bool noticeMoves_ = false;  // a move must be reported to the physics (see GameObject::refreshMoveNotice)

@@ -71,7 +71,7 @@ World* World::currentOrNull() { return gCurrent; }
 GameObject* World::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
-    raw->slot_ = objects_.size();
+    raw->slot_ = static_cast<uint32_t>(objects_.size());
     objects_.push_back(std::move(obj));
     if (parent) raw->transform_.setParent(parent, false);
     return raw;
@@ -109,7 +109,7 @@ void World::endBuild(size_t first) {
 }
 
 void World::onComponentAdded(Component* c) {
-    c->slot_ = components_.size();
+    c->slot_ = static_cast<uint32_t>(components_.size());
     components_.push_back(c);
     for (int k = 0; k < 3; ++k)
         if (c->frameHooks_ & (1u << k)) {
@@ -464,8 +464,8 @@ void World::compact(bool force) {
     componentHoles_ = 0;
     std::erase_if(objects_, [](auto& o) { return !o; });
     std::erase(components_, nullptr);
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<uint32_t>(i);
     for (int k = 0; k < 3; ++k) {
         std::erase(hookLists_[k], nullptr);
         for (size_t i = 0; i < hookLists_[k].size(); ++i) hookLists_[k][i]->hookSlots_[k] = static_cast<uint32_t>(i);

@@ -22,6 +22,12 @@ struct Bounds {
     Vec3 size() const { return max - min; }
 };
 
+// A sphere around a mesh (metres, in the mesh's own space).
+struct BoundingSphere {
+    Vec3 center;
+    float radius = 0;
+};
+
 struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside

@@ -9,6 +9,7 @@
 #include "engine/render/particles.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/scene_lighting.hpp"
+#include "engine/render/view_cull.hpp"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ struct Collector {
             b.unlit = mat.unlit;
             b.castShadows = r.castShadows && !mat.transparent;
             b.keyFlags = flags;
+            b.bounds = boundingSphereOf(*r.mesh);
             view.batches.push_back(std::move(b));
         }
         InstanceData d;

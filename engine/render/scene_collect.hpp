@@ -32,6 +32,7 @@ struct MeshBatch {
     bool unlit = false;
     bool castShadows = true;
     int keyFlags = 0;  // the surface bits the batch is keyed by, with the mesh
+    BoundingSphere bounds;  // the mesh's, found once when the batch is made
     std::vector<InstanceData> instances;
 };
 

@@ -1,6 +1,7 @@
 // Modelling and placing the battlefield.
 #include "game/art/battlefield_art.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -346,14 +347,19 @@ void buildGround(GameObject& ground) {
 }
 
 // Grass tufts and pebbles over the field, baked into a few meshes; they catch no shots and cast no
-// shadows, they only give the ground a texture and the distances a scale.
-Mesh groundDetail(int chunk, int chunks) {
+// shadows, they only give the ground a texture and the distances a scale. A band of the field's depth
+// is scattered as one and then cut into columns across, each its own mesh, so that an upright phone's
+// narrow view draws only the columns it looks at.
+Mesh groundDetail(int chunk, int chunks, int column, int columns) {
     Mesh m;
     const Vec3 field{-36, 0, -115};
+    constexpr float kWidth = 72;  // metres across
     const float depth = 100.0f / static_cast<float>(chunks);
     for (int i = 0; i < 700; ++i) {
-        const float x = field.x + 72 * hash01(i, chunk, 61);
+        const float x = field.x + kWidth * hash01(i, chunk, 61);
         const float z = -18 - depth * static_cast<float>(chunk) - depth * hash01(i, chunk, 62);
+        const int in = std::min(columns - 1, static_cast<int>((x - field.x) / kWidth * static_cast<float>(columns)));
+        if (in != column) continue;
         if (roadDistance(x, z) < 2.5f) continue;
         const float k = hash01(i, chunk, 63);
         if (k < 0.8f) {
@@ -370,12 +376,15 @@ Mesh groundDetail(int chunk, int chunks) {
 }
 
 void buildScenery(GameObject& map) {
-    for (int chunk = 0; chunk < 4; ++chunk) {
-        GameObject& detail = part(map, "GroundDetail", {});
-        detail.transform().setPosition({0, 0, 0});
-        show(detail, shared("groundDetail" + std::to_string(chunk), [chunk] { return groundDetail(chunk, 4); }), kWhite)
-            .castShadows = false;
-    }
+    constexpr int kBands = 4, kColumns = 6;
+    for (int chunk = 0; chunk < kBands; ++chunk)
+        for (int column = 0; column < kColumns; ++column) {
+            GameObject& detail = part(map, "GroundDetail", {});
+            detail.transform().setPosition({0, 0, 0});
+            const std::string key = "groundDetail" + std::to_string(chunk) + "/" + std::to_string(column);
+            show(detail, shared(key, [chunk, column] { return groundDetail(chunk, kBands, column, kColumns); }), kWhite)
+                .castShadows = false;
+        }
     for (int side = -1; side <= 1; side += 2)
         for (int i = 0; i < 6; ++i) {
             const float x = static_cast<float>(side) * (31.5f + 1.5f * hash01(i, side, 8));

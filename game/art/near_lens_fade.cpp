@@ -10,15 +10,20 @@
 
 namespace game::art {
 
-void PartsFader::collect(engine::GameObject& root) {
-    std::vector<engine::MeshRenderer*> found;
-    root.getComponentsInChildren<engine::MeshRenderer>(found, true);
-    for (engine::MeshRenderer* r : found) parts_.push_back({r, r->material});
-}
+void PartsFader::collect(engine::GameObject& root) { root_ = &root; }
 
 void PartsFader::apply(float o) {
     if (o == opacity_) return;
     opacity_ = o;
+    // The looks are taken at the first fade, not at the start: a horde's skeletons mostly never come
+    // near the lens, and a record per part for each of them would be memory spent on nothing.
+    if (engine::GameObject* root = root_.get(); root && !looksTaken_) {
+        looksTaken_ = true;
+        std::vector<engine::MeshRenderer*> found;
+        root->getComponentsInChildren<engine::MeshRenderer>(found, true);
+        parts_.reserve(found.size());
+        for (engine::MeshRenderer* r : found) parts_.push_back({r, r->material});
+    }
     for (Part& p : parts_) {
         engine::MeshRenderer* r = p.renderer.get();
         if (!r) continue;

@@ -20,6 +20,8 @@ namespace game::art {
 // exactly as built at 1.
 class PartsFader {
 public:
+    // Names the object whose renderers it fades; their looks are recorded at the first fade (nothing
+    // but the fader changes those looks).
     void collect(engine::GameObject& root);
     void apply(float opacity);
     float opacity() const { return opacity_; }
@@ -30,7 +32,9 @@ private:
         engine::Material look;  // as built
     };
     std::vector<Part> parts_;
+    engine::Handle<engine::GameObject> root_;
     float opacity_ = 1;
+    bool looksTaken_ = false;
 };
 
 class NearLensFade : public engine::Component {

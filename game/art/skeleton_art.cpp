@@ -98,8 +98,7 @@ Rig bones(GameObject& root, SkeletonNames kind, Color tint) {
         GameObject& thigh = part(hips, thighNames[s], hipsAt[s]);
         show(thigh, sm::limb(rest::kThigh, r * 1.15f), tint);
         GameObject& shin = part(thigh, shinNames[s], {0, -rest::kThigh, 0});
-        show(shin, sm::limb(rest::kShin, r), tint);
-        show(part(shin, "Foot", {0, -rest::kShin, 0}), sm::foot(), tint);
+        show(shin, sm::shinAndFoot(rest::kShin, r), tint);
     }
     rig.hips = &hips;
     rig.chest = &chest;

@@ -106,6 +106,14 @@ MeshRef limb(float length, float radius) {
     });
 }
 
+MeshRef shinAndFoot(float length, float radius) {
+    return shared(key("shinAndFoot", length, radius), [length, radius] {
+        Mesh m = *limb(length, radius);
+        add(m, *foot(), {0, -length, 0});
+        return m;
+    });
+}
+
 MeshRef hand() {
     return shared("hand", [] {
         Mesh m;

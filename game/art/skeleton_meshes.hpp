@@ -14,6 +14,9 @@ MeshRef eyes();  // glowing points set in the sockets
 MeshRef limb(float length, float radius);  // hangs down from the joint
 MeshRef hand();
 MeshRef foot();
+// A shin with its foot at the ankle, one mesh: the foot is never moved on its own, and a part less
+// per leg is memory saved on every skeleton of a horde.
+MeshRef shinAndFoot(float length, float radius);
 
 // Gear, in its own colours (vertex-coloured, drawn with a white material).
 MeshRef sword(float length);      // grip at the origin, blade along +Z

@@ -30,22 +30,35 @@ bool MeshPass::init(std::string* error) {
     return true;
 }
 
-void MeshPass::upload(const std::vector<MeshBatch>& batches) {
+void MeshPass::upload(const std::vector<MeshBatch>& batches, const ViewVolume* view) {
     offsets_.clear();
+    counts_.clear();
+    visible_.clear();
+    culled_ = view != nullptr;
     size_t total = 0;
     for (const MeshBatch& b : batches) {
         offsets_.push_back(total);
-        total += b.instances.size();
+        const size_t n = view ? appendVisible(*view, b, visible_) : b.instances.size();
+        counts_.push_back(n);
+        total += n;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-    // Orphan last frame's storage, then fill batch by batch.
+    // Orphan last upload's storage, then fill it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(total, 1) * kInstanceStride), nullptr,
                  GL_STREAM_DRAW);
+    if (view) {
+        if (total > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * kInstanceStride), visible_.data());
+        return;
+    }
     for (size_t i = 0; i < batches.size(); ++i)
-        if (!batches[i].instances.empty())
+        if (counts_[i] > 0)
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offsets_[i] * kInstanceStride),
-                            static_cast<GLsizeiptr>(batches[i].instances.size() * kInstanceStride),
-                            batches[i].instances.data());
+                            static_cast<GLsizeiptr>(counts_[i] * kInstanceStride), batches[i].instances.data());
+}
+
+const InstanceData* MeshPass::uploaded(const std::vector<MeshBatch>& batches, size_t i) const {
+    return culled_ ? visible_.data() + offsets_[i] : batches[i].instances.data();
 }
 
 void MeshPass::bindInstances(GpuMesh& g, size_t first) {
@@ -84,6 +97,9 @@ bool MeshPass::drawShadows(const std::vector<MeshBatch>& batches, const ViewInfo
     const float farDist = std::min(q.shadowDistance, v.farPlane);
     ShadowFit fit = fitShadow(cam, v.nearPlane, farDist, l.sunForward, shadowSize_, 60);
     texel = 1.0f / static_cast<float>(shadowSize_);
+    // Only casters inside the map's own volume can land in it (the rest the clipper would drop).
+    const ViewVolume lightVolume = ViewVolume::fromViewProjection(fit.lightViewProj);
+    upload(batches, &lightVolume);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -98,11 +114,10 @@ bool MeshPass::drawShadows(const std::vector<MeshBatch>& batches, const ViewInfo
     setMat4(shadow_.get(), "uLightViewProj", fit.lightViewProj);
     for (size_t i = 0; i < batches.size(); ++i) {
         const MeshBatch& b = batches[i];
-        if (!b.castShadows || b.instances.empty()) continue;
+        if (!b.castShadows || counts_[i] == 0) continue;
         GpuMesh& g = meshes_.get(b.mesh);
         bindInstances(g, offsets_[i]);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(counts_[i]));
         ++drawCalls;
     }
     glCullFace(GL_BACK);
@@ -168,20 +183,21 @@ void MeshPass::draw(const std::vector<MeshBatch>& batches, const ViewInfo& v, co
         GpuMesh& g = meshes_.get(b.mesh);
         bindInstances(g, offsets_[i]);
         glUniform1i(uniform(p, "uUnlit"), b.unlit ? 1 : 0);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(counts_[i]));
         ++drawCalls;
-        triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
+        triangles += static_cast<size_t>(g.indexCount / 3) * counts_[i];
     };
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     std::vector<std::pair<float, size_t>> transparent;
     for (size_t i = 0; i < batches.size(); ++i) {
-        if (batches[i].instances.empty()) continue;
+        if (counts_[i] == 0) continue;
         if (batches[i].transparent) {
             float far = 0;
-            for (const InstanceData& d : batches[i].instances) far = std::max(far, distance(instancePosition(d), v.position));
+            const InstanceData* first = uploaded(batches, i);
+            for (const InstanceData* d = first; d != first + counts_[i]; ++d)
+                far = std::max(far, distance(instancePosition(*d), v.position));
             transparent.push_back({far, i});
             continue;
         }

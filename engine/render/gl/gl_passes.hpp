@@ -11,6 +11,7 @@
 #include "engine/render/render_quality.hpp"
 #include "engine/render/scene_collect.hpp"
 #include "engine/render/ui_draw_list.hpp"
+#include "engine/render/view_cull.hpp"
 
 namespace engine::gl {
 
@@ -38,19 +39,23 @@ struct LightInfo {
 class MeshPass {
 public:
     bool init(std::string* error);
-    // Sun's depth from the batches that cast shadows; returns the world-to-map matrix (with the
-    // [0, 1] remap), or false when shadows are off.
+    // Sun's depth from the batches that cast shadows (it uploads the instances in the map's volume);
+    // returns the world-to-map matrix (with the [0, 1] remap), or false when shadows are off.
     bool drawShadows(const std::vector<MeshBatch>& batches, const ViewInfo& v, const LightInfo& l,
                      const render::QualityProfile& q, Mat4& shadowMatrix, float& texel, int& drawCalls);
     void drawSky(const ViewInfo& v, const LightInfo& l);
-    // Opaque batches, then transparent ones far to near. Instances go up once per frame in upload().
-    void upload(const std::vector<MeshBatch>& batches);
+    // Puts the batches' instances in the instance buffer: all of them, or with `view` only those
+    // that may show in it. The passes draw what the last upload put there.
+    void upload(const std::vector<MeshBatch>& batches, const ViewVolume* view = nullptr);
+    // Opaque batches, then transparent ones far to near.
     void draw(const std::vector<MeshBatch>& batches, const ViewInfo& v, const LightInfo& l, bool shadows,
               const Mat4& shadowMatrix, float texel, int taps, int& drawCalls, size_t& triangles);
     MeshCache& meshes() { return meshes_; }
 
 private:
     void bindInstances(GpuMesh& g, size_t firstInstance);
+    // The instances of batch i as the last upload put them in the buffer.
+    const InstanceData* uploaded(const std::vector<MeshBatch>& batches, size_t i) const;
     MeshCache meshes_;
     Program mesh_, shadow_, sky_;
     Buffer instances_;
@@ -58,7 +63,10 @@ private:
     Framebuffer shadowFbo_;
     Texture shadowMap_;
     int shadowSize_ = 0;
-    std::vector<size_t> offsets_;  // first instance of each batch in the instance buffer
+    std::vector<size_t> offsets_;        // first instance of each batch in the instance buffer
+    std::vector<size_t> counts_;         // instances of each batch there
+    std::vector<InstanceData> visible_;  // a culled upload's instances, batch after batch
+    bool culled_ = false;                // the last upload was a culled one
 };
 
 class ParticlePass {

@@ -108,14 +108,17 @@ struct GlRenderBackend::Impl {
         stats.meshBatches = static_cast<int>(scene.batches.size());
         for (auto& b : scene.batches) stats.meshInstances += b.instances.size();
 
-        meshes.upload(scene.batches);
         bool cleared = false;
         for (Camera* cam : scene.cameras) {
             const gl::ViewInfo v = view(*cam, static_cast<float>(width) / static_cast<float>(height));
             const gl::LightInfo l = light(cam);
             Mat4 shadowMatrix;
             float texel = 0;
+            // Casters out of view still throw shadows into it: the shadow map takes the instances in
+            // its own volume, the view only those that may show in it.
             const bool shadows = meshes.drawShadows(scene.batches, v, l, q, shadowMatrix, texel, stats.drawCalls);
+            const ViewVolume volume = ViewVolume::fromViewProjection(v.viewProj);
+            meshes.upload(scene.batches, &volume);
             target.bindScene();
             glDepthMask(GL_TRUE);
             if (!cleared) {

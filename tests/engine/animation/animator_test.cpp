@@ -216,4 +216,30 @@ TEST_F(PoseArrayTest, StoppingOrReparentingWritesThePoseIntoTheTransforms) {
     EXPECT_EQ(anim->bonePoseCount(), 0u);
 }
 
+TEST_F(PoseArrayTest, AControllerThatPosesMoreBonesKeepsEveryPoseWithItsBone) {
+    advance(0.5f);  // Idle poses the arm only
+    ASSERT_EQ(anim->bonePoseCount(), 1u);
+    // A second controller names the arm, its parent and a new hand: the pose array grows.
+    engine::GameObject* hand = world.createObject("Hand", &arm->transform());
+    auto reach = std::make_shared<AnimationClip>();
+    reach->name = "Reach";
+    reach->length = 1;
+    reach->track("Body", TrackProperty::Position).keys = {{0, {0, 3, 0}}, {1, {0, 3, 0}}};
+    reach->track("Body/Arm/Hand", TrackProperty::Position).keys = {{0, {0, 0, 4}}, {1, {0, 0, 4}}};
+    reach->track("Body/Arm", TrackProperty::Position).keys = {{0, {5, 0, 0}}, {1, {5, 0, 0}}};
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->states = {{"Reach", reach, 1, ""}};
+    anim->controller = c;
+    ASSERT_TRUE(anim->play("Reach"));
+    advance(0.2f);
+    EXPECT_EQ(anim->bonePoseCount(), 3u);
+    engine::Transform& body = *arm->transform().parent();
+    ASSERT_NE(body.animatedPose(), nullptr);
+    EXPECT_NEAR(body.animatedPose()->position.y, 3, 1e-5f);
+    EXPECT_NEAR(arm->transform().animatedPose()->position.x, 5, 1e-5f);
+    EXPECT_NEAR(hand->transform().animatedPose()->position.z, 4, 1e-5f);
+    EXPECT_NEAR(drawnArmAt().x, 5, 1e-4f);
+    EXPECT_NEAR(drawnArmAt().y, 3, 1e-4f);
+}
+
 }  // namespace

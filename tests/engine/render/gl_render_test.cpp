@@ -256,6 +256,36 @@ TEST_P(GlSceneTest, ParticlesGlowWhereTheyAre) {
     EXPECT_LT(img.pixel(20, 20).r, 0.05f);
 }
 
+TEST_P(GlSceneTest, WhatLiesOutOfViewIsNotDrawn) {
+    world->services().setQualityLevel(1);
+    camera({0, 0, 0, 1});  // at z = -5, looking toward +Z
+    box({0, 0, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    frame();
+    const size_t inView = gl->stats().triangles;
+    EXPECT_EQ(inView, 12u);
+    box({0, 0, -12}, {1, 1, 1}, {1, 1, 1, 1});   // behind the camera
+    box({40, 0, 0}, {1, 1, 1}, {1, 1, 1, 1});    // far off to the side
+    box({0, 0, 2000}, {1, 1, 1}, {1, 1, 1, 1});  // past the far plane
+    frame();
+    EXPECT_EQ(gl->stats().triangles, inView);
+    EXPECT_EQ(gl->stats().meshInstances, 4u);  // gathered, then left out of the view's draw
+}
+
+TEST_P(GlSceneTest, ACasterOutOfViewStillShadowsWhatIsInView) {
+    engine::Camera& cam = camera({0, 0, 0, 1});
+    cam.transform().setPosition({0, 12, -0.01f});
+    cam.transform().setEulerAngles({90, 0, 0});  // straight down; the ground in view spans z -6.9..6.9
+    sun({30, 0, 0});                              // low, travelling toward +Z
+    box({0, -0.5f, 0}, {40, 1, 40}, {0.5f, 0.5f, 0.5f, 1});
+    // Out of view at z = -12; its shadow reaches from z = -11 to about -4.1 on the ground.
+    box({0, 2, -12}, {2, 4, 2}, {0.5f, 0.5f, 0.5f, 1});
+    // Row 215 of 240 sees the ground at z = -5.5 (+Z is screen up).
+    const float shadowed = luminance(frame().pixel(160, 215));
+    world->services().setQualityLevel(1);  // no shadows: the same ground in the sun
+    const float inSun = luminance(frame().pixel(160, 215));
+    EXPECT_LT(shadowed, inSun * 0.75f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Surfaces, GlSceneTest, ::testing::Values(Surface::Offscreen), surfaceName);
 
 class GlWindowTest : public GlRenderTest {};
