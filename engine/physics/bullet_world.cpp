@@ -20,10 +20,11 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 uint32_t BodyRecord::layerBits() const {
-    uint32_t bits = 1u << layer;
-    for (const ShapeDesc& d : shapeDescs)
-        if (d.layer >= 0) bits |= 1u << d.layer;
-    return bits;
+    // Only the layers some part is on: a trigger volume made of a shield's parts alone must not
+    // pair with what its owner's layer meets.
+    uint32_t bits = 0;
+    for (const ShapeDesc& d : shapeDescs) bits |= 1u << (d.layer >= 0 ? d.layer : layer);
+    return bits != 0 ? bits : 1u << layer;
 }
 
 void PhysicsWorld::Impl::stampParts(BodyRecord& r) {

@@ -27,7 +27,10 @@ struct QueryFilter {
     bool accepts(const btBroadphaseProxy* proxy) const {
         const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if ((layerMask & static_cast<uint32_t>(proxy->m_collisionFilterGroup)) == 0) return false;
-        return hitTriggers || !isTriggerBody(o);
+        if (!hitTriggers && isTriggerBody(o)) return false;
+        // A body excluded whole (one that is no compound) costs no narrowphase: a sweep from inside
+        // a body, the caster's own above all, would otherwise pay for a deep penetration test.
+        return excluded == nullptr || std::find(excluded->begin(), excluded->end(), PartRef{&o, -1}) == excluded->end();
     }
     bool acceptsPart(const btCollisionObject& o, int part) const {
         const int layer = partShape(o, part)->getUserIndex();
