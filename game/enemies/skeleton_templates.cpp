@@ -29,8 +29,10 @@ constexpr float kBodyHeight = 1.8f;
 // How much larger than its solid part a shield's hit-counting trigger is, metres: a bullet stops
 // collideOffset (0.15) short of the solid surface and must already be inside the trigger there.
 constexpr float kTriggerMargin = 0.35f;
-// Metres from the camera beyond which a skeleton (under 80 pixels tall on a phone) animates at half rate.
+// Metres from the camera beyond which a skeleton (under 80 pixels tall on a phone) animates at half
+// rate, and (under 40 pixels) at a quarter.
 constexpr float kHalfRateDistance = 25;
+constexpr float kQuarterRateDistance = 50;
 
 const char* enemyTag() { return BattleValues::Instance ? BattleValues::Instance->enemeyTag.c_str() : "Respawn"; }
 
@@ -125,6 +127,7 @@ void configureCrowdAnimation(GameObject& skeleton) {
     if (auto* animator = skeleton.getComponent<engine::Animator>()) {
         animator->cullOffScreen = true;
         animator->halfRateDistance = kHalfRateDistance;
+        animator->quarterRateDistance = kQuarterRateDistance;
         animator->writeTransforms = false;
     }
 }
