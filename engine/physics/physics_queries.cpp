@@ -198,27 +198,31 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
                    sweep.m_closestHitFraction * maxDistance);
 }
 
+namespace {
+// The parts overlapping a sphere, for the two overlap queries.
+std::vector<PartRef> overlappingParts(PhysicsWorld::Impl& w, Vec3 center, float radius, uint32_t layerMask,
+                                      bool hitTriggers, const char* caller) {
+    checkRadius(radius, caller);
+    w.refreshBounds(false);
+    std::vector<PartRef> found;
+    overlapping(w.world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
+    return found;
+}
+}  // namespace
+
 std::vector<BodyId> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                 bool hitTriggers) const {
-    checkRadius(radius, "PhysicsWorld::overlapSphere");
-    impl_->refreshBounds(false);
-    std::vector<PartRef> found;
-    overlapping(impl_->world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
     std::vector<BodyId> ids;
-    ids.reserve(found.size());
-    for (const PartRef& p : found)
+    for (const PartRef& p : overlappingParts(*impl_, center, radius, layerMask, hitTriggers, "PhysicsWorld::overlapSphere"))
         if (const BodyId id = impl_->idOf(*p.object); std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     return ids;
 }
 
 std::vector<uint64_t> PhysicsWorld::overlapSphereOwners(Vec3 center, float radius, uint32_t layerMask,
                                                         bool hitTriggers) const {
-    checkRadius(radius, "PhysicsWorld::overlapSphereOwners");
-    impl_->refreshBounds(false);
-    std::vector<PartRef> found;
-    overlapping(impl_->world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
     std::vector<uint64_t> owners;
-    for (const PartRef& p : found) {
+    for (const PartRef& p :
+         overlappingParts(*impl_, center, radius, layerMask, hitTriggers, "PhysicsWorld::overlapSphereOwners")) {
         const uint64_t owner = impl_->records[impl_->idOf(*p.object) & (kMaxSlots - 1)].partUser(p.part);
         if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
     }

@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 using test::boxDesc;
-using test::kStep;
 using test::sphereDesc;
 
 constexpr uint64_t kWalker = 1, kShield = 2, kBall = 3;
@@ -38,12 +37,7 @@ protected:
     PhysicsWorld world;
     std::vector<ContactEvent> seen;
 
-    void run(int steps) {
-        for (int i = 0; i < steps; ++i) {
-            world.step(kStep);
-            seen.insert(seen.end(), world.events().begin(), world.events().end());
-        }
-    }
+    void run(int steps) { test::stepCollecting(world, steps, seen); }
     // Events of `type` between the ball and `owner`, whichever side each stands on.
     int between(ContactEvent::Type type, uint64_t owner) const {
         int n = 0;
