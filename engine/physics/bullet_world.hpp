@@ -60,19 +60,18 @@ public:
             if ((masks[static_cast<size_t>(std::countr_zero(a))] & b) != 0) return true;
         return false;
     }
-    bool shouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
-        if (!layerBitsCollide(layerBitsOf(a), layerBitsOf(b))) return false;
+    static bool motionsPair(const btCollisionObject& a, const btCollisionObject& b) {
         if (isStaticBody(a) && isStaticBody(b)) return false;
         if (isTriggerBody(a) || isTriggerBody(b)) return true;
         return isDynamicBody(a) || isDynamicBody(b);
     }
+    // Called for every pair of overlapping bounds the broadphase finds: the layer bits come
+    // straight from the proxies.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return shouldPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
-                          *static_cast<const btCollisionObject*>(p1->m_clientObject));
-    }
-    static uint32_t layerBitsOf(const btCollisionObject& o) {
-        const btBroadphaseProxy* p = o.getBroadphaseHandle();
-        return p ? static_cast<uint32_t>(p->m_collisionFilterGroup) : 1u << layerOf(o);
+        return layerBitsCollide(static_cast<uint32_t>(p0->m_collisionFilterGroup),
+                                static_cast<uint32_t>(p1->m_collisionFilterGroup)) &&
+               motionsPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                           *static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
 };
 

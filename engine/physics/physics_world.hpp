@@ -80,6 +80,7 @@ enum class ForceMode {
 // static (a static volume over static scenery stays quiet).
 // Collision events: a and b in the order the back-end paired them; normal points from b toward a;
 // relativeVelocity is a's velocity minus b's, taken before the step for dynamic bodies.
+// userA and userB are the userData of the touching shapes (a part's own, else its body's).
 // Trigger events: a is the trigger volume (the lower id when both are), b the other collider.
 // Two triggers overlapping do raise trigger events. Exits are not raised for a pair whose body was
 // destroyed or disabled: such pairs end silently. Exit events carry no point or normal.
@@ -95,7 +96,7 @@ struct ContactEvent {
 
 struct RayHit {
     BodyId body = kNoBody;
-    uint64_t userData = 0;
+    uint64_t userData = 0;  // of the shape hit (a part's own, else its body's)
     Vec3 point;      // world space
     Vec3 normal;     // surface normal at the hit, unit
     float distance = 0;  // metres from the origin (for a sphere cast: how far its centre travelled)
@@ -176,7 +177,7 @@ public:
     // non-positive distance finds nothing. Trigger volumes are skipped unless hitTriggers.
     std::optional<RayHit> rayCast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                   bool hitTriggers = false) const;
-    // Nearest hit per body, nearest body first.
+    // Nearest hit per body (per owner of its parts, for a body with parts of other owners), nearest first.
     std::vector<RayHit> rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                    bool hitTriggers = false) const;
     // Sweeps a sphere (radius > 0 metres, else std::invalid_argument); bodies that already overlap
