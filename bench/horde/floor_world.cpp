@@ -19,9 +19,8 @@ constexpr int kShotLayer = 8, kWalkerLayer = 9;
 
 FloorWorld::FloorWorld(const FloorSettings& settings) : settings_(settings) {
     world_.setLayerCollision(kShotLayer, kShotLayer, false);
-    engine::BodyDesc ground;
-    ground.shapes = {engine::ShapeDesc::box({80, 0.5f, 110})};
-    ground.position = {0, -0.5f, -50};
+    engine::BodyDesc ground;  // the battlefield's ground, a plane as in the game
+    ground.shapes = {engine::ShapeDesc::plane()};
     ground.layer = kWalkerLayer;
     world_.createBody(ground);
     const int columns = static_cast<int>(2 * HordeBattle::kHalfWidth / HordeBattle::kSpacing) + 1;

@@ -159,7 +159,7 @@ void HordeBattle::keepWalking() {
 void HordeBattle::keepFiring() {
     std::erase_if(shots_, [this](const engine::Handle<engine::GameObject>& h) {
         if (!h) return true;
-        if (h->transform().position().y < -20) {  // fell off the field's edge
+        if (h->transform().position().y < -20) {  // somehow under the ground plane: gone
             world_->destroy(h.get());
             return true;
         }

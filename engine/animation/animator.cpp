@@ -134,10 +134,13 @@ bool Animator::shouldWritePose() {
     const Vec3 d = transform().position() - gView.eye;
     const float z = dot(d, gView.forward);
     if (cullOffScreen && z < -cullRadius) return false;
-    // Far away: every other frame, half the crowd on even frames and half on odd ones.
-    if (halfRateDistance > 0 && d.sqrLength() > halfRateDistance * halfRateDistance &&
-        ((frame + (handleId().index & 1)) & 1) != 0)
-        return false;
+    // Far away: every other frame, half the crowd on even frames and half on odd ones; farther
+    // still every fourth, a quarter of the crowd in each frame.
+    const float d2 = d.sqrLength();
+    if (halfRateDistance > 0 && d2 > halfRateDistance * halfRateDistance) {
+        const uint64_t every = quarterRateDistance > 0 && d2 > quarterRateDistance * quarterRateDistance ? 4 : 2;
+        if ((frame + handleId().index) % every != 0) return false;
+    }
     if (!cullOffScreen) return true;
     // A sphere of cullRadius around the object against the view's side planes, with some slack.
     const float reachZ = std::max(z, 0.0f);

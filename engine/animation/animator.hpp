@@ -60,6 +60,9 @@ public:
     // Crowds: farther than this from the main camera (metres; 0 = never), the pose is written every
     // other frame only (alternating between animators), which at that size nobody sees.
     float halfRateDistance = 0;
+    // Crowds: farther than this (metres; 0 = never; meant to exceed halfRateDistance), every fourth
+    // frame only, the animators spread evenly over the four.
+    float quarterRateDistance = 0;
 
     // Crowds: false keeps the pose in this animator's array of bone poses, which the renderer
     // reads, instead of writing every bone's Transform each frame; the Transforms get the pose when

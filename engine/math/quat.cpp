@@ -96,6 +96,9 @@ Quat Quat::operator*(const Quat& o) const {
 }
 
 Vec3 Quat::operator*(Vec3 v) const {
+    // No turn (the spawn points, most parents): the formula below would give v exactly, at a cost
+    // paid on every level of every world position read.
+    if (x == 0 && y == 0 && z == 0) return v;
     // v' = v + 2w(q x v) + 2 q x (q x v)
     double vx = v.x, vy = v.y, vz = v.z;
     double tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);

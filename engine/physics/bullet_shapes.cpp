@@ -41,11 +41,18 @@ std::unique_ptr<btCollisionShape> makeCapsule(const ShapeDesc& s, Vec3 k, const 
     return std::make_unique<btCapsuleShape>(r, std::max(0.0f, total - 2 * r));
 }
 
+std::unique_ptr<btCollisionShape> makePlane(const ShapeDesc& s, Vec3 k, const char* context, size_t i) {
+    const float height = s.center.y * k.y;
+    if (!std::isfinite(height)) fail(context, i, "plane height must be a finite number of metres");
+    return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), height);
+}
+
 std::unique_ptr<btCollisionShape> makePart(const ShapeDesc& s, Vec3 k, const char* context, size_t i) {
     switch (s.kind) {
         case ShapeDesc::Box: return makeBox(s, k, context, i);
         case ShapeDesc::Sphere: return makeSphere(s, k, context, i);
         case ShapeDesc::Capsule: return makeCapsule(s, k, context, i);
+        case ShapeDesc::Plane: return makePlane(s, k, context, i);
     }
     fail(context, i, "has an unknown kind; use ShapeDesc::Box, Sphere or Capsule");
 }
@@ -64,16 +71,24 @@ BulletShape buildBulletShape(const std::vector<ShapeDesc>& shapes, Vec3 k, const
         throw std::invalid_argument(std::string(context) +
                                     ": a body needs at least one collider; add a ShapeDesc to shapes");
     validateScale(k, context);
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (shapes[i].kind == ShapeDesc::Plane && shapes.size() > 1)
+            fail(context, i, "is a plane among other shapes; a plane must be its body's only shape");
     BulletShape out;
     out.parts.reserve(shapes.size() + 1);
     for (size_t i = 0; i < shapes.size(); ++i) out.parts.push_back(makePart(shapes[i], k, context, i));
-    if (shapes.size() == 1 && shapes[0].center == Vec3{}) return out;
+    const bool plain = shapes[0].center == Vec3{} && shapes[0].rotation == Quat{} && shapes[0].userData == 0 &&
+                       shapes[0].layer < 0;
+    if (shapes.size() == 1 && (plain || shapes[0].kind == ShapeDesc::Plane)) return out;
 
     // Few children: a linear scan beats the compound's internal tree.
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(shapes.size()));
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Vec3 c = scale(shapes[i].center, k);
-        btTransform local(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z));
+        const Quat& q = shapes[i].rotation;
+        const btQuaternion turn = q == Quat{} ? btQuaternion::getIdentity() : btQuaternion(static_cast<btScalar>(q.x), static_cast<btScalar>(q.y),
+                                                                              static_cast<btScalar>(q.z), static_cast<btScalar>(q.w)).normalized();
+        btTransform local(turn, btVector3(c.x, c.y, c.z));
         compound->addChildShape(local, out.parts[i].get());
     }
     out.parts.push_back(std::move(compound));

@@ -1,10 +1,42 @@
 // The Bullet world behind PhysicsWorld: set-up, body slots, motion types, queued forces and bounds.
 #include "engine/physics/bullet_world.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 namespace engine {
+
+bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const int la = a->getUserIndex(), lb = b->getUserIndex();
+    if (la == kPartOff || lb == kPartOff) return false;
+    if (la < 0 || lb < 0) return true;  // a query's own shape
+    const auto* filter = static_cast<const LayerPairFilter*>(a->getUserPointer());
+    if (filter == nullptr) filter = static_cast<const LayerPairFilter*>(b->getUserPointer());
+    return filter == nullptr || ((filter->masks[static_cast<size_t>(la)] >> lb) & 1u) != 0;
+}
+
+uint32_t BodyRecord::layerBits() const {
+    // Only the layers some part is on: a trigger volume made of a shield's parts alone must not
+    // pair with what its owner's layer meets.
+    uint32_t bits = 0;
+    for (const ShapeDesc& d : shapeDescs) bits |= 1u << (d.layer >= 0 ? d.layer : layer);
+    return bits != 0 ? bits : 1u << layer;
+}
+
+void PhysicsWorld::Impl::stampParts(BodyRecord& r) {
+    for (size_t i = 0; i < r.shapeDescs.size() && i < r.shape.parts.size(); ++i) {
+        const ShapeDesc& d = r.shapeDescs[i];
+        const uint64_t owner = r.partUser(static_cast<int>(i));
+        const bool off = std::find(r.ownersOff.begin(), r.ownersOff.end(), owner) != r.ownersOff.end();
+        btCollisionShape& shape = *r.shape.parts[i];
+        shape.setUserIndex(off ? kPartOff : d.layer >= 0 ? d.layer : r.layer);
+        shape.setUserPointer(&filter);
+    }
+}
 
 void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -27,6 +59,9 @@ PhysicsWorld::Impl::Impl(PairSearch search) {
     broadphase.m_deferedcollide = search == PairSearch::OncePerStep;
     // Static bodies only move through setPose, which queues their bounds for refreshBounds.
     world.setForceUpdateAllAabbs(false);
+    // Process-wide hooks of Bullet's compound algorithms; every world installs the same function.
+    gCompoundChildShapePairCallback = childShapesCollide;
+    gCompoundCompoundChildShapePairCallback = childShapesCollide;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -65,7 +100,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
     if (r.inWorld || !r.alive || !r.enabled) return;
     // The proxy's group is the layer bit so broadphase hits can be sorted by layer; the pair
     // filter above decides what actually pairs.
-    world.addRigidBody(r.body.get(), static_cast<int>(1u << r.layer), -1);
+    world.addRigidBody(r.body.get(), static_cast<int>(r.layerBits()), -1);
     r.inWorld = true;
     if (r.dynamic()) r.body->activate(true);
 }

@@ -1,7 +1,9 @@
 // Private to engine/physics: the Bullet world behind PhysicsWorld and its per-body records.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -46,22 +48,50 @@ inline constexpr BodyId makeId(uint32_t slot, uint16_t generation) {
 
 // Decides which broadphase pairs exist: layers must collide, two static bodies never pair, and
 // without a trigger at least one side must be dynamic (kinematic crowds cost nothing among themselves).
+// A body's broadphase group holds the layer bits of all its shapes (one bit for most bodies); the
+// shapes of a body with several layers are paired one by one in the narrowphase (childShapesCollide).
 class LayerPairFilter final : public btOverlapFilterCallback {
 public:
     std::array<uint32_t, kLayerCount> masks;  // bit j of masks[i]: layer i collides with layer j
 
     LayerPairFilter() { masks.fill(kAllLayers); }
-    bool shouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
-        if (((masks[static_cast<size_t>(layerOf(a))] >> layerOf(b)) & 1u) == 0) return false;
+    bool layerBitsCollide(uint32_t a, uint32_t b) const {
+        for (; a != 0; a &= a - 1)
+            if ((masks[static_cast<size_t>(std::countr_zero(a))] & b) != 0) return true;
+        return false;
+    }
+    static bool motionsPair(const btCollisionObject& a, const btCollisionObject& b) {
         if (isStaticBody(a) && isStaticBody(b)) return false;
         if (isTriggerBody(a) || isTriggerBody(b)) return true;
         return isDynamicBody(a) || isDynamicBody(b);
     }
+    // Called for every pair of overlapping bounds the broadphase finds: the layer bits come
+    // straight from the proxies.
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return shouldPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
-                          *static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return layerBitsCollide(static_cast<uint32_t>(p0->m_collisionFilterGroup),
+                                static_cast<uint32_t>(p1->m_collisionFilterGroup)) &&
+               motionsPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                           *static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
 };
+
+// Every shape Bullet sees carries its layer in its user index (kPartOff while its part is switched
+// off) and its world's pair filter in its user pointer, so the narrowphase can pair the shapes of
+// mixed bodies one by one. Shapes Bullet makes for queries carry neither and always pair.
+inline constexpr int kPartOff = -2;
+bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
+
+// The shape of part `index` of a body (index -1, or a body that is no compound: its one shape).
+inline const btCollisionShape* partShape(const btCollisionObject& o, int index) {
+    const btCollisionShape* root = o.getCollisionShape();
+    if (index < 0 || !root->isCompound()) return root;
+    const auto* compound = static_cast<const btCompoundShape*>(root);
+    return index < compound->getNumChildShapes() ? compound->getChildShape(index) : root;
+}
+// Part index as Bullet reports it, made -1 for a body that is no compound (a plane reports triangles).
+inline int partIndex(const btCollisionObject& o, int reported) {
+    return o.getCollisionShape()->isCompound() ? reported : -1;
+}
 
 struct BodyRecord;
 
@@ -98,8 +128,16 @@ struct BodyRecord {
     bool forcesQueued = false;  // listed in Impl::queuedForceSlots
     bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
     uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
+    std::vector<uint64_t> ownersOff;  // parts switched off by setPartsEnabled, by owner
 
     bool dynamic() const { return !kinematic && mass > 0; }
+    // What a part reports in events and hits: its own userData, or the body's.
+    uint64_t partUser(int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= shapeDescs.size() || shapeDescs[static_cast<size_t>(index)].userData == 0)
+            return userData;
+        return shapeDescs[static_cast<size_t>(index)].userData;
+    }
+    uint32_t layerBits() const;  // of every part, switched off or not
 };
 
 struct PhysicsWorld::Impl {
@@ -134,6 +172,10 @@ struct PhysicsWorld::Impl {
         return makeId(slot, records[slot].generation);
     }
     bool inSimulation(BodyId id) const { return isValid(id) && records[id & (kMaxSlots - 1)].inWorld; }
+    bool partSwitchedOff(BodyId id, uint64_t owner) const {
+        const auto& off = records[id & (kMaxSlots - 1)].ownersOff;
+        return !off.empty() && std::find(off.begin(), off.end(), owner) != off.end();
+    }
 
     uint32_t takeSlot();
     void addToWorld(BodyRecord& r);
@@ -149,6 +191,9 @@ struct PhysicsWorld::Impl {
     // would not refresh itself (bodies that are not awake).
     void markBoundsStale(BodyRecord& r, uint32_t slot);
     void refreshBounds(bool onlyAsleep);
+
+    // Stamps every part's shape with its layer (or kPartOff) and this world's filter.
+    void stampParts(BodyRecord& r);
 
     void applyQueuedForces();
     void rememberVelocities();

@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kInitialSlots = 256;
 
-// splitmix64 finaliser: pair keys differ mostly in low bits, so spread them over the table.
+// splitmix64 finaliser: ids differ mostly in low bits, so spread them over the table.
 uint64_t mix(uint64_t k) {
     k ^= k >> 30;
     k *= 0xbf58476d1ce4e5b9ull;
@@ -20,38 +20,38 @@ uint64_t mix(uint64_t k) {
     return k;
 }
 
+// The same for (a, b) and (b, a): each party hashed on its own, then combined symmetrically.
+uint64_t hashOf(const TrackedPair& p) {
+    const uint64_t ha = mix((uint64_t{p.a} << 32) ^ p.userA), hb = mix((uint64_t{p.b} << 32) ^ p.userB);
+    return mix(std::min(ha, hb) * 31 + std::max(ha, hb));
+}
+
 }  // namespace
 
 PairSet::PairSet() : slots_(kInitialSlots) {}
 
-uint64_t PairSet::pairKey(BodyId a, BodyId b) {
-    // Both ids are non-zero, so the key is too.
-    return (uint64_t{std::min(a, b)} << 32) | std::max(a, b);
-}
-
-size_t PairSet::probe(uint64_t key) const {
+size_t PairSet::probe(const TrackedPair& parties) const {
     const size_t mask = slots_.size() - 1;
-    size_t i = mix(key) & mask;
-    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
+    size_t i = hashOf(parties) & mask;
+    while (slots_[i].a != kNoBody && !slots_[i].sameParties(parties)) i = (i + 1) & mask;
     return i;
 }
 
-bool PairSet::insert(BodyId a, BodyId b, PairKind kind) {
-    const uint64_t key = pairKey(a, b);
-    size_t i = probe(key);
-    if (slots_[i].key == key) return false;
+bool PairSet::insert(const TrackedPair& pair) {
+    size_t i = probe(pair);
+    if (slots_[i].a != kNoBody) return false;
     if ((count_ + 1) * 2 > slots_.size()) {
         grow();
-        i = probe(key);
+        i = probe(pair);
     }
-    slots_[i] = TrackedPair{key, a, b, kind};
+    slots_[i] = pair;
     ++count_;
     return true;
 }
 
-const TrackedPair* PairSet::find(uint64_t key) const {
-    const TrackedPair& p = slots_[probe(key)];
-    return p.key == key ? &p : nullptr;
+const TrackedPair* PairSet::find(const TrackedPair& parties) const {
+    const TrackedPair& p = slots_[probe(parties)];
+    return p.a != kNoBody ? &p : nullptr;
 }
 
 void PairSet::clear() {
@@ -64,7 +64,7 @@ void PairSet::grow() {
     std::vector<TrackedPair> old(slots_.size() * 2);
     std::swap(old, slots_);
     for (const TrackedPair& p : old)
-        if (p.key != 0) slots_[probe(p.key)] = p;
+        if (p.a != kNoBody) slots_[probe(p)] = p;
 }
 
 }  // namespace engine

@@ -11,36 +11,41 @@ namespace engine {
 
 enum class PairKind : uint8_t { Collision, Trigger };
 
+// Two parties in contact: a body and the owner of its touching part (its userData for most bodies;
+// a shape's own userData for a part of a mixed body). The same parties in either order are one pair.
 struct TrackedPair {
-    uint64_t key = 0;  // 0 marks an empty slot; pairKey never returns 0
-    BodyId a = kNoBody, b = kNoBody;
+    BodyId a = kNoBody, b = kNoBody;  // kNoBody in a marks an empty slot
+    uint64_t userA = 0, userB = 0;
     PairKind kind = PairKind::Collision;
+
+    bool sameParties(const TrackedPair& o) const {
+        return (a == o.a && userA == o.userA && b == o.b && userB == o.userB) ||
+               (a == o.b && userA == o.userB && b == o.a && userB == o.userA);
+    }
 };
 
 // Open addressing with linear probing. clear() keeps the table, so a set reused every step only
-// allocates when the number of pairs reaches a new high.
+// allocates when the number of pairs reaches a new high. Ids carry generations, so a new body in a
+// reused slot never matches the pairs of the body it replaced.
 class PairSet {
 public:
     PairSet();
 
-    // Same key for (a, b) and (b, a). Ids carry generations, so a new body in a reused slot never
-    // matches the pairs of the body it replaced.
-    static uint64_t pairKey(BodyId a, BodyId b);
-
-    // Adds the pair; false (and no change) when it is already present.
-    bool insert(BodyId a, BodyId b, PairKind kind);
-    const TrackedPair* find(uint64_t key) const;  // null when absent
+    // Adds the pair; false (and no change) when its parties are already present.
+    bool insert(const TrackedPair& pair);
+    const TrackedPair* find(const TrackedPair& parties) const;  // null when absent
     void clear();
     size_t size() const { return count_; }
 
     template <class Fn>
     void forEach(Fn&& fn) const {
         for (const TrackedPair& p : slots_)
-            if (p.key != 0) fn(p);
+            if (p.a != kNoBody) fn(p);
     }
 
 private:
-    size_t probe(uint64_t key) const;  // index holding key, or the empty index where it belongs
+    // Index holding the parties, or the empty index where they belong.
+    size_t probe(const TrackedPair& parties) const;
     void grow();
 
     std::vector<TrackedPair> slots_;  // size is a power of two, at most half full

@@ -38,29 +38,29 @@ Vec3 impactVelocity(const BodyRecord& r) {
     return r.dynamic() ? r.velocityBeforeStep : fromBt(r.body->getLinearVelocity());
 }
 
-ContactEvent enterEvent(const PhysicsWorld::Impl& w, ContactEvent::Type type, BodyId a, BodyId b,
+ContactEvent enterEvent(const PhysicsWorld::Impl& w, ContactEvent::Type type, const TrackedPair& p,
                         const btManifoldPoint& cp, const btVector3& normal) {
-    const BodyRecord& ra = w.records[a & (kMaxSlots - 1)];
-    const BodyRecord& rb = w.records[b & (kMaxSlots - 1)];
+    const BodyRecord& ra = w.records[p.a & (kMaxSlots - 1)];
+    const BodyRecord& rb = w.records[p.b & (kMaxSlots - 1)];
     ContactEvent e;
     e.type = type;
-    e.a = a;
-    e.b = b;
-    e.userA = ra.userData;
-    e.userB = rb.userData;
+    e.a = p.a;
+    e.b = p.b;
+    e.userA = p.userA;
+    e.userB = p.userB;
     e.point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
     e.normal = fromBt(normal);
     e.relativeVelocity = impactVelocity(ra) - impactVelocity(rb);
     return e;
 }
 
-ContactEvent exitEvent(const PhysicsWorld::Impl& w, const TrackedPair& p) {
+ContactEvent exitEvent(const TrackedPair& p) {
     ContactEvent e;
     e.type = p.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
     e.a = p.a;
     e.b = p.b;
-    e.userA = w.records[p.a & (kMaxSlots - 1)].userData;
-    e.userB = w.records[p.b & (kMaxSlots - 1)].userData;
+    e.userA = p.userA;
+    e.userB = p.userB;
     return e;
 }
 
@@ -84,32 +84,43 @@ void PhysicsWorld::Impl::gatherContacts() {
         const bool touches = contact.distance <= 0 || (!trigger && contact.pushed);
         if (!touches && contact.distance > kKeepTouchingDistance) continue;
 
-        BodyId a = idOf(o0), b = idOf(o1);
-        const PairKind kind = trigger ? PairKind::Trigger : PairKind::Collision;
+        // Each manifold of a compound belongs to one of its parts (Bullet keeps one per child); a
+        // part switched off keeps its last manifold, which no longer counts.
+        const btManifoldPoint& cp = m.getContactPoint(contact.deepest);
+        const int part0 = partIndex(o0, cp.m_index0), part1 = partIndex(o1, cp.m_index1);
+        if (partShape(o0, part0)->getUserIndex() == kPartOff || partShape(o1, part1)->getUserIndex() == kPartOff) continue;
+        TrackedPair pair;
+        pair.a = idOf(o0);
+        pair.b = idOf(o1);
+        pair.userA = records[pair.a & (kMaxSlots - 1)].partUser(part0);
+        pair.userB = records[pair.b & (kMaxSlots - 1)].partUser(part1);
+        pair.kind = trigger ? PairKind::Trigger : PairKind::Collision;
         // Same kind of pair as before: a body can turn into a trigger mid-contact.
-        const TrackedPair* before = touching.find(PairSet::pairKey(a, b));
-        const bool wasTouching = before != nullptr && before->kind == kind;
+        const TrackedPair* before = touching.find(pair);
+        const bool wasTouching = before != nullptr && before->kind == pair.kind;
         if (!touches && !wasTouching) continue;
 
-        const btManifoldPoint& cp = m.getContactPoint(contact.deepest);
         btVector3 normal = cp.m_normalWorldOnB;  // points from body1 toward body0
         // A trigger event names the trigger first; two triggers go lower id first.
-        if (trigger && (isTriggerBody(o0) == isTriggerBody(o1) ? b < a : isTriggerBody(o1))) {
-            std::swap(a, b);
+        if (trigger && (isTriggerBody(o0) == isTriggerBody(o1) ? pair.b < pair.a : isTriggerBody(o1))) {
+            std::swap(pair.a, pair.b);
+            std::swap(pair.userA, pair.userB);
             normal = -normal;
         }
-        if (!touchingNow.insert(a, b, kind)) continue;  // a compound's other manifolds
+        if (!touchingNow.insert(pair)) continue;  // a compound's other manifolds
         if (wasTouching) continue;
         events.push_back(enterEvent(*this, trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter,
-                                    a, b, cp, normal));
+                                    pair, cp, normal));
     }
 
     touching.forEach([this](const TrackedPair& p) {
-        const TrackedPair* now = touchingNow.find(p.key);
+        const TrackedPair* now = touchingNow.find(p);
         if (now != nullptr && now->kind == p.kind) return;
-        // A body destroyed or disabled while touching ends its pairs without an event.
+        // A body destroyed or disabled while touching ends its pairs without an event, and so does
+        // a part switched off.
         if (!inSimulation(p.a) || !inSimulation(p.b)) return;
-        events.push_back(exitEvent(*this, p));
+        if (partSwitchedOff(p.a, p.userA) || partSwitchedOff(p.b, p.userB)) return;
+        events.push_back(exitEvent(p));
     });
     std::swap(touching, touchingNow);
 }

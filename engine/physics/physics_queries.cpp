@@ -10,55 +10,96 @@ namespace engine {
 
 namespace {
 
-// What a query may see: layers in the mask, triggers only when asked, never the excluded bodies.
+// A body and one of its parts (-1: the body that is no compound).
+struct PartRef {
+    const btCollisionObject* object = nullptr;
+    int part = -1;
+    bool operator==(const PartRef&) const = default;
+};
+
+// What a query may see: layers in the mask, triggers only when asked, never the excluded parts.
+// Bodies pass or fail by the layers of all their parts; each part then by its own layer.
 struct QueryFilter {
     uint32_t layerMask = kAllLayers;
     bool hitTriggers = false;
-    const std::vector<const btCollisionObject*>* excluded = nullptr;
+    const std::vector<PartRef>* excluded = nullptr;
 
     bool accepts(const btBroadphaseProxy* proxy) const {
         const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (((layerMask >> layerOf(o)) & 1u) == 0) return false;
+        if ((layerMask & static_cast<uint32_t>(proxy->m_collisionFilterGroup)) == 0) return false;
         if (!hitTriggers && isTriggerBody(o)) return false;
-        return excluded == nullptr || std::find(excluded->begin(), excluded->end(), &o) == excluded->end();
+        // A body excluded whole (one that is no compound) costs no narrowphase: a sweep from inside
+        // a body, the caster's own above all, would otherwise pay for a deep penetration test.
+        return excluded == nullptr || std::find(excluded->begin(), excluded->end(), PartRef{&o, -1}) == excluded->end();
+    }
+    bool acceptsPart(const btCollisionObject& o, int part) const {
+        const int layer = partShape(o, part)->getUserIndex();
+        if (layer == kPartOff || (layer >= 0 && ((layerMask >> layer) & 1u) == 0)) return false;
+        return excluded == nullptr || std::find(excluded->begin(), excluded->end(), PartRef{&o, part}) == excluded->end();
     }
 };
 
+int shapePart(const btCollisionObject& o, const btCollisionWorld::LocalShapeInfo* info) {
+    return partIndex(o, info ? info->m_triangleIndex : -1);
+}
+
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     QueryFilter filter;
+    int part = -1;
     ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestRayResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int p = shapePart(*r.m_collisionObject, r.m_localShapeInfo);
+        if (!filter.acceptsPart(*r.m_collisionObject, p)) return m_closestHitFraction;
+        part = p;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
 };
 
 struct AllRays final : btCollisionWorld::AllHitsRayResultCallback {
     QueryFilter filter;
+    std::vector<int> parts;  // parallel to m_collisionObjects
     AllRays(const btVector3& from, const btVector3& to, QueryFilter f)
         : AllHitsRayResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int p = shapePart(*r.m_collisionObject, r.m_localShapeInfo);
+        if (!filter.acceptsPart(*r.m_collisionObject, p)) return m_closestHitFraction;
+        parts.push_back(p);
+        return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
 };
 
 struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     QueryFilter filter;
+    int part = -1;
     ClosestSweep(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int p = shapePart(*r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!filter.acceptsPart(*r.m_hitCollisionObject, p)) return m_closestHitFraction;
+        part = p;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
 };
 
-// Collects each body that truly overlaps the query object (Bullet also reports near misses).
+// Collects each part that truly overlaps the query object (Bullet also reports near misses).
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
     const btCollisionObject* query;
-    std::vector<const btCollisionObject*>& found;
-    OverlapCollector(QueryFilter f, const btCollisionObject* q, std::vector<const btCollisionObject*>& out)
+    std::vector<PartRef>& found;
+    OverlapCollector(QueryFilter f, const btCollisionObject* q, std::vector<PartRef>& out)
         : filter(f), query(q), found(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* other =
-            w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == query ? w1 : w0;
+        const PartRef ref{other->getCollisionObject(), partIndex(*other->getCollisionObject(), other->m_index)};
+        if (!filter.acceptsPart(*ref.object, ref.part)) return 0;
+        if (std::find(found.begin(), found.end(), ref) == found.end()) found.push_back(ref);
         return 0;
     }
 };
@@ -80,15 +121,15 @@ void checkRadius(float radius, const char* caller) {
                                     std::to_string(radius));
 }
 
-RayHit makeHit(const PhysicsWorld::Impl& w, const btCollisionObject& o, const btVector3& point,
+RayHit makeHit(const PhysicsWorld::Impl& w, const btCollisionObject& o, int part, const btVector3& point,
                const btVector3& normal, float distance) {
     const BodyId id = w.idOf(o);
-    return {id, w.records[id & (kMaxSlots - 1)].userData, fromBt(point), fromBt(normal.normalized()), distance};
+    return {id, w.records[id & (kMaxSlots - 1)].partUser(part), fromBt(point), fromBt(normal.normalized()), distance};
 }
 
 // Bodies overlapping a sphere, found with a contact test against a throwaway collision object.
 void overlapping(btCollisionWorld& world, Vec3 center, float radius, QueryFilter filter,
-                 std::vector<const btCollisionObject*>& out) {
+                 std::vector<PartRef>& out) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -107,7 +148,7 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     ClosestRay ray(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
     impl_->world.rayTest(seg->from, seg->to, ray);
     if (!ray.hasHit()) return std::nullopt;
-    return makeHit(*impl_, *ray.m_collisionObject, ray.m_hitPointWorld, ray.m_hitNormalWorld,
+    return makeHit(*impl_, *ray.m_collisionObject, ray.part, ray.m_hitPointWorld, ray.m_hitNormalWorld,
                    ray.m_closestHitFraction * maxDistance);
 }
 
@@ -120,14 +161,15 @@ std::vector<RayHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, float 
     AllRays rays(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
     impl_->world.rayTest(seg->from, seg->to, rays);
     for (int i = 0; i < rays.m_collisionObjects.size(); ++i)
-        hits.push_back(makeHit(*impl_, *rays.m_collisionObjects[i], rays.m_hitPointWorld[i],
+        hits.push_back(makeHit(*impl_, *rays.m_collisionObjects[i], rays.parts[static_cast<size_t>(i)], rays.m_hitPointWorld[i],
                                rays.m_hitNormalWorld[i], rays.m_hitFractions[i] * maxDistance));
-    // A compound is hit once per child: keep each body's nearest hit.
+    // A compound is hit once per child: keep each body's nearest hit, per owner of its parts.
     std::stable_sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) { return x.distance < y.distance; });
-    std::vector<BodyId> seen;
+    std::vector<std::pair<BodyId, uint64_t>> seen;
     std::erase_if(hits, [&seen](const RayHit& h) {
-        if (std::find(seen.begin(), seen.end(), h.body) != seen.end()) return true;
-        seen.push_back(h.body);
+        const std::pair<BodyId, uint64_t> key{h.body, h.userData};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return true;
+        seen.push_back(key);
         return false;
     });
     return hits;
@@ -143,7 +185,7 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     const QueryFilter visible{layerMask, hitTriggers, nullptr};
 
     // What the sphere already overlaps where it starts is not something it runs into.
-    std::vector<const btCollisionObject*> alreadyInside;
+    std::vector<PartRef> alreadyInside;
     overlapping(w.world, origin, radius, visible, alreadyInside);
 
     btSphereShape sphere(radius);
@@ -152,20 +194,39 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     ClosestSweep sweep(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, &alreadyInside});
     w.world.convexSweepTest(&sphere, from, to, sweep);
     if (!sweep.hasHit()) return std::nullopt;
-    return makeHit(w, *sweep.m_hitCollisionObject, sweep.m_hitPointWorld, sweep.m_hitNormalWorld,
+    return makeHit(w, *sweep.m_hitCollisionObject, sweep.part, sweep.m_hitPointWorld, sweep.m_hitNormalWorld,
                    sweep.m_closestHitFraction * maxDistance);
 }
 
+namespace {
+// The parts overlapping a sphere, for the two overlap queries.
+std::vector<PartRef> overlappingParts(PhysicsWorld::Impl& w, Vec3 center, float radius, uint32_t layerMask,
+                                      bool hitTriggers, const char* caller) {
+    checkRadius(radius, caller);
+    w.refreshBounds(false);
+    std::vector<PartRef> found;
+    overlapping(w.world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
+    return found;
+}
+}  // namespace
+
 std::vector<BodyId> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                                 bool hitTriggers) const {
-    checkRadius(radius, "PhysicsWorld::overlapSphere");
-    impl_->refreshBounds(false);
-    std::vector<const btCollisionObject*> found;
-    overlapping(impl_->world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
     std::vector<BodyId> ids;
-    ids.reserve(found.size());
-    for (const btCollisionObject* o : found) ids.push_back(impl_->idOf(*o));
+    for (const PartRef& p : overlappingParts(*impl_, center, radius, layerMask, hitTriggers, "PhysicsWorld::overlapSphere"))
+        if (const BodyId id = impl_->idOf(*p.object); std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     return ids;
+}
+
+std::vector<uint64_t> PhysicsWorld::overlapSphereOwners(Vec3 center, float radius, uint32_t layerMask,
+                                                        bool hitTriggers) const {
+    std::vector<uint64_t> owners;
+    for (const PartRef& p :
+         overlappingParts(*impl_, center, radius, layerMask, hitTriggers, "PhysicsWorld::overlapSphereOwners")) {
+        const uint64_t owner = impl_->records[impl_->idOf(*p.object) & (kMaxSlots - 1)].partUser(p.part);
+        if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+    }
+    return owners;
 }
 
 }  // namespace engine

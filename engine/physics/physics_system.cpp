@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
@@ -23,6 +24,12 @@ struct PhysicsBody {
     int layer = 0;
     bool dirty = true;
     bool dynamic = false;
+    // A rider: an object whose colliders are parts of its parent's bodies (Collider::partOfParentBody)
+    // has no body of its own while `host` lives. Its local pose when the host took its shapes: a
+    // change of it rebuilds the host, a move of the host costs nothing.
+    Handle<GameObject> host;
+    Vec3 bakedPosition, bakedScale;
+    Quat bakedRotation;
 };
 
 struct PhysicsSystem::PendingContact {
@@ -75,12 +82,54 @@ void addShape(Collider* c, std::vector<ShapeDesc>& shapes) {
     if (auto* s = dynamic_cast<SphereCollider*>(c)) shapes.push_back(ShapeDesc::sphere(s->radius, s->center));
     if (auto* k = dynamic_cast<CapsuleCollider*>(c))
         shapes.push_back(ShapeDesc::capsule(k->radius, std::max(k->height, 2 * k->radius), k->center));
+    if (dynamic_cast<PlaneCollider*>(c)) shapes.push_back(ShapeDesc::plane(c->center.y));
+}
+
+// A plane stands alone on a static object; on anything else it is left out, and said so.
+void keepPlanesAlone(const GameObject& obj, bool hasRigidbody, std::vector<ShapeDesc>& shapes) {
+    const auto isPlane = [](const ShapeDesc& s) { return s.kind == ShapeDesc::Plane; };
+    if (std::none_of(shapes.begin(), shapes.end(), isPlane)) return;
+    if (!hasRigidbody && shapes.size() == 1) return;
+    log::error("PlaneCollider on '" + obj.name + "' left out: a plane must be the only collider of an object "
+               "without a Rigidbody; give the plane an object of its own");
+    std::erase_if(shapes, isPlane);
 }
 }  // namespace
+
+bool PhysicsSystem::ridesParent(const GameObject& obj) const {
+    const Transform* parent = obj.transform().parent();
+    if (!parent || !parent->gameObject().physicsBody_) return false;
+    bool asked = false;
+    for (const Collider* c : obj.getComponents<Collider>()) asked = asked || c->partOfParentBody;
+    if (!asked) return false;
+    const auto* rb = obj.getComponent<Rigidbody>();
+    return !(rb && rb->isActiveAndEnabled());
+}
+
+void PhysicsSystem::rebuildHostOf(Body& rider) {
+    GameObject* host = rider.host.get();
+    rider.host = {};
+    if (host && host->physicsBody_) {
+        Body& h = *host->physicsBody_;
+        h.dirty = true;
+        syncOne(h, false);
+    }
+}
 
 void PhysicsSystem::rebuild(Body& b) {
     b.dirty = false;
     GameObject* obj = b.obj;
+    if (obj && ridesParent(*obj)) {
+        backend_->destroyBody(b.id);
+        backend_->destroyBody(b.triggerId);
+        b.id = b.triggerId = kNoBody;
+        b.rb = nullptr;
+        b.dynamic = false;
+        b.host = &obj->transform().parent()->gameObject();
+        rebuildHostOf(b);  // the host takes this object's shapes in
+        return;
+    }
+    if (b.host) rebuildHostOf(b);  // it rode before: the host lets its shapes go
     if (b.id != kNoBody) {
         if (obj && b.dynamic && backend_->isValid(b.id))
             if (auto* old = obj->getComponent<Rigidbody>()) {
@@ -99,7 +148,10 @@ void PhysicsSystem::rebuild(Body& b) {
         if (!c->isActiveAndEnabled()) continue;
         addShape(c, c->isTrigger ? triggerShapes : d.shapes);
     }
+    std::vector<Body*> riders = takeRiders(*obj, d.shapes, triggerShapes);
     Rigidbody* rb = rigidbodyOf(*obj);
+    keepPlanesAlone(*obj, rb != nullptr, d.shapes);
+    keepPlanesAlone(*obj, rb != nullptr, triggerShapes);
     b.rb = rb;
     b.dynamic = rb && !rb->isKinematic;
     // Only triggers: the body itself is the trigger volume.
@@ -138,6 +190,85 @@ void PhysicsSystem::rebuild(Body& b) {
         t.scale = d.scale;
         b.triggerId = backend_->createBody(t);
     }
+    // Riders that are inactive now keep their parts, switched off until they are back.
+    for (Body* r : riders)
+        if (!r->enabled) setRiderParts(b, *r, false);
+}
+
+std::vector<PhysicsSystem::Body*> PhysicsSystem::takeRiders(GameObject& host, std::vector<ShapeDesc>& solid,
+                                                             std::vector<ShapeDesc>& triggers) {
+    std::vector<Body*> riders;
+    if (host.bodiesBelow_ == 0) return riders;
+    for (Transform* ch : host.transform().children()) {
+        GameObject& o = ch->gameObject();
+        Body* r = o.physicsBody_;
+        if (!r || !r->obj || !ridesParent(o)) continue;
+        backend_->destroyBody(r->id);
+        backend_->destroyBody(r->triggerId);
+        r->id = r->triggerId = kNoBody;
+        r->rb = nullptr;
+        r->dynamic = false;
+        r->dirty = false;
+        r->host = &host;
+        r->enabled = o.activeInHierarchy();
+        r->layer = o.layer;
+        r->bakedPosition = ch->localPosition();
+        r->bakedRotation = ch->localRotation();
+        r->bakedScale = ch->localScale();
+        // Its shapes in the host's body space, before the host's scale (which the body applies).
+        const uint64_t owner = o.handleId().packed();
+        for (Collider* c : o.getComponents<Collider>()) {
+            if (!c->enabled()) continue;
+            std::vector<ShapeDesc>& into = c->isTrigger ? triggers : solid;
+            const size_t first = into.size();
+            addShape(c, into);
+            for (size_t i = first; i < into.size(); ++i) {
+                ShapeDesc& s = into[i];
+                const Vec3 k = r->bakedScale;
+                s.halfExtents = scale(s.halfExtents, k);
+                s.radius *= s.kind == ShapeDesc::Capsule ? std::max(k.x, k.z) : std::max({k.x, k.y, k.z});
+                s.height *= k.y;
+                s.center = r->bakedPosition + r->bakedRotation * scale(s.center, k);
+                s.rotation = r->bakedRotation * s.rotation;
+                s.userData = owner;
+                s.layer = o.layer;
+            }
+        }
+        riders.push_back(r);
+    }
+    return riders;
+}
+
+void PhysicsSystem::setRiderParts(Body& host, Body& rider, bool enabled) {
+    const uint64_t owner = rider.obj->handleId().packed();
+    if (backend_->isValid(host.id)) backend_->setPartsEnabled(host.id, owner, enabled);
+    if (backend_->isValid(host.triggerId)) backend_->setPartsEnabled(host.triggerId, owner, enabled);
+}
+
+bool PhysicsSystem::syncRider(Body& b, bool moved) {
+    GameObject* obj = b.obj;
+    GameObject* host = b.host.get();
+    Transform* parent = obj->transform().parent();
+    Body* h = host ? host->physicsBody_ : nullptr;
+    if (!h || !parent || &parent->gameObject() != host || obj->layer != b.layer) {
+        b.dirty = true;  // it left its host, or the host is gone: rebuilt as what it is now
+        rebuild(b);
+        return true;
+    }
+    const bool active = obj->activeInHierarchy();
+    if (b.enabled != active) {
+        b.enabled = active;
+        setRiderParts(*h, b, active);
+    }
+    if (moved) {
+        const Transform& t = obj->transform();
+        if (!(t.localPosition() == b.bakedPosition) || !(t.localRotation() == b.bakedRotation) ||
+            !(t.localScale() == b.bakedScale)) {
+            h->dirty = true;
+            syncOne(*h, false);
+        }
+    }
+    return true;
 }
 
 void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
@@ -149,6 +280,7 @@ bool PhysicsSystem::syncOne(Body& b, bool moved) {
     if (!obj) return false;
     const bool rebuilt = b.dirty;
     if (rebuilt) rebuild(b);  // a rebuilt body starts where its object stands
+    if (b.host) return syncRider(b, moved && !rebuilt);
     if (b.id == kNoBody) return true;
     const bool active = obj->activeInHierarchy();
     if (b.enabled != active) {
@@ -188,11 +320,16 @@ void PhysicsSystem::syncBodies() {
     for (size_t i = 0; i < moved_.size(); ++i)
         if (GameObject* o = moved_[i].get()) syncSubtree(*o);
     size_t kept = 0;
+    std::vector<Handle<GameObject>> hostsLeft;  // hosts whose riders went with their objects
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Body& b = *bodies_[i];
         if (!syncOne(b, false)) {
             backend_->destroyBody(b.id);
             backend_->destroyBody(b.triggerId);
+            if (GameObject* host = b.host.get(); host && host->physicsBody_) {
+                host->physicsBody_->dirty = true;  // its parts go with the host's rebuild, below
+                hostsLeft.emplace_back(host);
+            }
             continue;  // its object is gone, and with it the object's pointer to this record
         }
         Rigidbody* rb = b.rb;
@@ -205,6 +342,8 @@ void PhysicsSystem::syncBodies() {
         ++kept;
     }
     bodies_.resize(kept);
+    for (auto& h : hostsLeft)
+        if (GameObject* o = h.get(); o && o->physicsBody_) syncOne(*o->physicsBody_, false);
     forgetMoves();
 }
 
@@ -354,8 +493,8 @@ std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, V
 std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, uint32_t mask) {
     syncMoved();
     std::vector<Collider*> out;
-    for (BodyId id : backend_->overlapSphere(center, radius, mask, true))
-        if (GameObject* o = objectOf(backend_->userData(id)))
+    for (uint64_t owner : backend_->overlapSphereOwners(center, radius, mask, true))
+        if (GameObject* o = objectOf(owner))
             if (Collider* c = firstCollider(o); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return out;
 }

@@ -71,6 +71,12 @@ public:
 private:
     using Body = PhysicsBody;
     void rebuild(Body& b);
+    // Riders: children whose colliders are parts of this object's bodies.
+    bool ridesParent(const GameObject& obj) const;
+    void rebuildHostOf(Body& rider);
+    std::vector<Body*> takeRiders(GameObject& host, std::vector<ShapeDesc>& solid, std::vector<ShapeDesc>& triggers);
+    void setRiderParts(Body& host, Body& rider, bool enabled);
+    bool syncRider(Body& b, bool moved);
     void followPose(Body& b, Vec3 position, const Quat& rotation);
     // Brings one body in line with its object (rebuild, activation, layer, and its pose when the
     // object `moved`); false when the object is gone.
@@ -127,10 +133,15 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     Vec3 center{};
+    // The object's colliders become parts of its parent's bodies (when the parent has a collider or
+    // a rigid body, and this object no active rigid body of its own): one body moves instead of
+    // two, and contacts, hits and triggers still name this object and its layer. The object may be
+    // deactivated and activated again at no cost; a change of its local pose rebuilds the parent's body.
+    bool partOfParentBody = false;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
-    // Call after changing size, centre or trigger flag at run time.
+    // Call after changing size, centre, trigger or partOfParentBody at run time.
     void applySettings();
     Rigidbody* attachedRigidbody();
     void reflect(Reflector& r) override;
@@ -148,6 +159,13 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     void reflect(Reflector& r) override;
+};
+
+// Endless flat ground: the object's local XZ plane at center.y, solid below it. Only on an object
+// without a rigid body, as its only collider; anything else is an error logged at the rebuild, and
+// the plane is left out.
+class PlaneCollider : public Collider {
+    BS_COMPONENT(PlaneCollider)
 };
 
 class CapsuleCollider : public Collider {

@@ -1,6 +1,7 @@
 // PhysicsWorld: body lifetime, body state and the fixed step, over Bullet.
 #include "engine/physics/physics_world.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,13 @@ ShapeDesc ShapeDesc::capsule(float radius, float height, Vec3 center) {
     return s;
 }
 
+ShapeDesc ShapeDesc::plane(float heightAboveOrigin) {
+    ShapeDesc s;
+    s.kind = Plane;
+    s.center = {0, heightAboveOrigin, 0};
+    return s;
+}
+
 namespace {
 
 void checkLayer(int layer, const char* caller) {
@@ -57,6 +65,15 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     static constexpr const char* kCaller = "PhysicsWorld::createBody";
     checkLayer(desc.layer, kCaller);
     checkMass(desc.mass, kCaller);
+    for (size_t i = 0; i < desc.shapes.size(); ++i) {
+        const ShapeDesc& d = desc.shapes[i];
+        if (d.layer < -1 || d.layer >= kLayerCount)
+            throw std::invalid_argument(std::string(kCaller) + ": shapes[" + std::to_string(i) +
+                                        "].layer must be -1 (the body's) or 0..31; got " + std::to_string(d.layer));
+        if (d.kind == ShapeDesc::Plane && (desc.mass > 0 || desc.kinematic))
+            throw std::invalid_argument(std::string(kCaller) + ": shapes[" + std::to_string(i) +
+                                        "] is a plane; a plane body must be static (mass 0, not kinematic)");
+    }
     BulletShape shape = buildBulletShape(desc.shapes, desc.scale, kCaller);
 
     Impl& w = *impl_;
@@ -79,6 +96,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     r.body = std::make_unique<btRigidBody>(info);
     r.body->setUserIndex(static_cast<int>(slot));
     r.body->setUserIndex2(desc.layer);
+    w.stampParts(r);
     w.applyMotionType(r);
     w.addToWorld(r);
     ++w.liveBodies;
@@ -94,6 +112,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     r.body.reset();
     r.shape = {};
     r.shapeDescs.clear();
+    r.ownersOff.clear();
     r.alive = false;
     r.forcesQueued = false;
     r.queuedForce = {};
@@ -139,6 +158,7 @@ void PhysicsWorld::setScale(BodyId id, Vec3 newScale) {
     r.body->setCollisionShape(shape.root());
     r.shape = std::move(shape);
     r.scale = newScale;
+    w.stampParts(r);
     w.applyMotionType(r);  // inertia follows the new size
     w.addToWorld(r);
 }
@@ -149,6 +169,7 @@ void PhysicsWorld::setLayer(BodyId id, int newLayer) {
     if (r.layer == newLayer) return;
     r.layer = newLayer;
     r.body->setUserIndex2(newLayer);
+    impl_->stampParts(r);
     impl_->rebuild(r);
 }
 
@@ -186,6 +207,16 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     // Wherever it was put while disabled, it arrives there without a sweep.
     r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
     w.addToWorld(r);
+}
+
+void PhysicsWorld::setPartsEnabled(BodyId id, uint64_t owner, bool enabled) {
+    Impl& w = *impl_;
+    BodyRecord& r = w.checked(id, "PhysicsWorld::setPartsEnabled");
+    auto it = std::find(r.ownersOff.begin(), r.ownersOff.end(), owner);
+    if (enabled == (it == r.ownersOff.end())) return;
+    if (enabled) r.ownersOff.erase(it);
+    else r.ownersOff.push_back(owner);
+    w.stampParts(r);
 }
 
 Vec3 PhysicsWorld::scale(BodyId id) const { return impl_->checked(id, "PhysicsWorld::scale").scale; }

@@ -24,17 +24,27 @@ inline constexpr uint32_t kAllLayers = ~0u;
 inline constexpr uint32_t kDefaultCastLayers = ~(1u << 2);
 
 // One collider of a body. Sizes are metres, before the body's scale is applied.
+// A body's shapes may belong to different owners (a walker and the shield it carries): a shape with
+// its own userData is reported under that value in events and hits, and a shape with its own layer
+// pairs and is queried as if it were on that layer. Such parts are switched on and off as a whole
+// by setPartsEnabled, without rebuilding the body.
 struct ShapeDesc {
-    enum Kind { Box, Sphere, Capsule };
+    // Plane: endless ground, the body's local XZ plane at center.y, solid below; the body's only
+    // shape, and the body static.
+    enum Kind { Box, Sphere, Capsule, Plane };
     Kind kind = Box;
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // Box
     float radius = 0.5f;                 // Sphere, Capsule
     float height = 2.0f;                 // Capsule: total height along local Y, caps included
     Vec3 center{};                       // offset from the body origin, body space
+    Quat rotation{};                     // of the shape in body space
+    uint64_t userData = 0;               // 0: the body's own
+    int layer = -1;                      // -1: the body's own; else 0..31
 
     static ShapeDesc box(Vec3 halfExtents, Vec3 center = {});
     static ShapeDesc sphere(float radius, Vec3 center = {});
     static ShapeDesc capsule(float radius, float height, Vec3 center = {});
+    static ShapeDesc plane(float heightAboveOrigin = 0);
 };
 
 // Motion type follows from mass and kinematic: kinematic -> moved only by setPose; mass > 0 ->
@@ -70,6 +80,7 @@ enum class ForceMode {
 // static (a static volume over static scenery stays quiet).
 // Collision events: a and b in the order the back-end paired them; normal points from b toward a;
 // relativeVelocity is a's velocity minus b's, taken before the step for dynamic bodies.
+// userA and userB are the userData of the touching shapes (a part's own, else its body's).
 // Trigger events: a is the trigger volume (the lower id when both are), b the other collider.
 // Two triggers overlapping do raise trigger events. Exits are not raised for a pair whose body was
 // destroyed or disabled: such pairs end silently. Exit events carry no point or normal.
@@ -85,7 +96,7 @@ struct ContactEvent {
 
 struct RayHit {
     BodyId body = kNoBody;
-    uint64_t userData = 0;
+    uint64_t userData = 0;  // of the shape hit (a part's own, else its body's)
     Vec3 point;      // world space
     Vec3 normal;     // surface normal at the hit, unit
     float distance = 0;  // metres from the origin (for a sphere cast: how far its centre travelled)
@@ -125,6 +136,9 @@ public:
     void setTrigger(BodyId id, bool isTrigger);
     // A disabled body leaves the simulation and every query until enabled again.
     void setEnabled(BodyId id, bool enabled);
+    // The shapes whose userData is `owner` stop (or start again) touching anything and being seen
+    // by queries; their contacts end without exit events, as a disabled body's do.
+    void setPartsEnabled(BodyId id, uint64_t owner, bool enabled);
 
     Vec3 scale(BodyId id) const;
     int layer(BodyId id) const;
@@ -163,7 +177,7 @@ public:
     // non-positive distance finds nothing. Trigger volumes are skipped unless hitTriggers.
     std::optional<RayHit> rayCast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                   bool hitTriggers = false) const;
-    // Nearest hit per body, nearest body first.
+    // Nearest hit per body (per owner of its parts, for a body with parts of other owners), nearest first.
     std::vector<RayHit> rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                    bool hitTriggers = false) const;
     // Sweeps a sphere (radius > 0 metres, else std::invalid_argument); bodies that already overlap
@@ -174,6 +188,9 @@ public:
     // Bodies overlapping the sphere (radius > 0 metres), each once, in no particular order.
     std::vector<BodyId> overlapSphere(Vec3 center, float radius, uint32_t layerMask,
                                       bool hitTriggers = false) const;
+    // The same, by owner: the userData of every overlapping shape, each value once.
+    std::vector<uint64_t> overlapSphereOwners(Vec3 center, float radius, uint32_t layerMask,
+                                              bool hitTriggers = false) const;
 
     struct Impl;  // the Bullet side, in bullet_world.hpp; named here only for the back-end's own files
 

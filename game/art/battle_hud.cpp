@@ -71,6 +71,7 @@ void BattleHud::reset() {
     waves_ = 0;
     kills_ = 0;
     dead_.clear();
+    scannedAtRemovals_ = ~0ull;  // the next frame looks at every skeleton
     bannerSeconds_ = -1;
     lastState_ = SpawnState::COUNTING;
 }
@@ -94,7 +95,12 @@ void BattleHud::lateUpdate() {
         }
         lastState_ = s->spawnState;
     }
-    if (alive) countKills();
+    // The skeletons are looked at only after a removal has begun somewhere: a horde's thousand
+    // walkers cost nothing in the frames without a death.
+    if (alive && SkeletonManager::removalsBegun() != scannedAtRemovals_) {
+        scannedAtRemovals_ = SkeletonManager::removalsBegun();
+        countKills();
+    }
 
     if (bannerSeconds_ >= 0) {
         bannerSeconds_ += engine::Time::deltaTime();

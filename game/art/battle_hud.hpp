@@ -54,6 +54,7 @@ private:
     SpawnState lastState_ = SpawnState::COUNTING;
     float bannerSeconds_ = -1;  // since the banner came up; < 0: not shown
     std::unordered_set<uint64_t> dead_;  // skeletons already counted
+    uint64_t scannedAtRemovals_ = ~0ull;  // SkeletonManager::removalsBegun() at the last look
     int shownWaves_ = -1, shownKills_ = -1;
     std::string shownPattern_;  // the counter's caption pattern last written (the language may change)
 };

@@ -37,14 +37,16 @@ engine::Image& HudMarkerLayer::slot(size_t i) {
     return *pool_[i].get();
 }
 
-namespace {
 // In view, an agent is marked only while it threatens the player; anything else always.
-bool threatens(const hud::HudMarker& m, float distance, float threatDistance) {
-    auto* agent = m.gameObject().getComponent<ai::AIAgent>();
+bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance) {
+    if (distance <= threatDistance) return true;
+    auto [entry, fresh] = agents_.try_emplace(m.gameObject().handleId().packed());
+    if (fresh) entry->second = m.gameObject().getComponent<ai::AIAgent>();
+    const ai::AIAgent* agent = entry->second.get();
+    // A marker without an agent, or whose agent has gone while the marker stays, is always shown.
     if (!agent) return true;
-    return agent->state() == ai::AIAgent::State::Attacking || distance <= threatDistance;
+    return agent->state() == ai::AIAgent::State::Attacking;
 }
-}  // namespace
 
 void HudMarkerLayer::lateUpdate() {
     shown_ = 0;
@@ -60,10 +62,13 @@ void HudMarkerLayer::lateUpdate() {
             hud::HudMarker::Placement place;
         };
         std::vector<Candidate> list;
-        for (hud::HudMarker* m : hud::HudMarker::shown()) {
+        const auto& markers = hud::HudMarker::shown();
+        // Agents of markers seen before; forgotten now and then, so the dead do not pile up.
+        if (agents_.size() > 2 * markers.size() + 64) agents_.clear();
+        for (hud::HudMarker* m : markers) {
             if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
             const auto place = m->place(*cam, w, h);
-            if (place.onScreen && !threatens(*m, place.distance, threatDistance)) continue;
+            if (place.onScreen && !threatens(*m, place.distance)) continue;
             list.push_back({m, place});
         }
         // Nearest first, so a merged group shows its nearest enemy's colour.

@@ -4,10 +4,14 @@
 // closer together than a chevron's width show as one, the nearest enemy's: never a column of them.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "packages/ai/ai_agent.hpp"
+#include "packages/hud/hud_marker.hpp"
 
 namespace engine {
 class GameObject;
@@ -31,7 +35,10 @@ public:
 
 private:
     engine::Image& slot(size_t i);
+    bool threatens(const hud::HudMarker& m, float distance);
     std::vector<engine::Handle<engine::Image>> pool_;
+    // The agent of each marker's object by the object's handle id (an empty handle: none).
+    std::unordered_map<uint64_t, engine::Handle<ai::AIAgent>> agents_;
     int shown_ = 0;
 };
 

@@ -37,7 +37,10 @@ void PartsFader::apply(float o) {
     }
 }
 
-void NearLensFade::start() { fader_.collect(gameObject()); }
+void NearLensFade::start() {
+    fader_.collect(gameObject());
+    agent_ = gameObject().getComponent<ai::AIAgent>();
+}
 
 float NearLensFade::opacityAt(float metres) const {
     if (metres >= fadeStart) return 1;
@@ -49,7 +52,7 @@ void NearLensFade::lateUpdate() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     // Once dead its parts fly apart on their own; they keep the look they have.
-    if (auto* agent = gameObject().getComponent<ai::AIAgent>(); agent && agent->isDead()) return;
+    if (const ai::AIAgent* agent = agent_.get(); agent && agent->isDead()) return;
     const float scale = transform().lossyScale().y;
     const engine::Vec3 chest = transform().position() + engine::Vec3{0, 1.1f * scale, 0};
     fader_.apply(opacityAt(distance(chest, cam->transform().position())));

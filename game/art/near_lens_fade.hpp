@@ -9,6 +9,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/material.hpp"
+#include "packages/ai/ai_agent.hpp"
 
 namespace engine {
 class MeshRenderer;
@@ -53,6 +54,7 @@ public:
 
 private:
     PartsFader fader_;
+    engine::Handle<ai::AIAgent> agent_;  // its skeleton's agent, looked up before the first frame
 };
 
 // The entering king's exit: once he walks, he steps on into the middle spawn point's circle and is

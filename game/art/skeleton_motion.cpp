@@ -192,6 +192,11 @@ void SkeletonMotion::update() {
         anim->setEnabled(false);
         return;
     }
+    const float pace = state == ai::AIAgent::State::Walking ? std::max(agent->WalkSpeed, 0.3f) / kWalkClipSpeed : 1.0f;
+    if (agent->attacksMade() == attacks_ && static_cast<int>(state) == state_) {
+        anim->speed = pace;  // the common frame: nothing to start, the stride follows the pace
+        return;
+    }
     std::string want = playing_;
     if (agent->attacksMade() != attacks_) {
         // Every blow plays the swing from its start, also one that comes while the last still plays.
@@ -206,7 +211,7 @@ void SkeletonMotion::update() {
     }
     state_ = static_cast<int>(state);
     playing_ = want;
-    anim->speed = state == ai::AIAgent::State::Walking ? std::max(agent->WalkSpeed, 0.3f) / kWalkClipSpeed : 1.0f;
+    anim->speed = pace;
 }
 
 void SkeletonMotion::reflect(engine::Reflector& r) {

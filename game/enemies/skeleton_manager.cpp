@@ -76,6 +76,7 @@ void SkeletonManager::DamageSkeleton(int _damage) {
 
 engine::Routine SkeletonManager::DestroyHimSelf() {
     isDead = true;
+    ++removalsBegun_;
     if (auto* marker = gameObject().getComponent<hud::HudMarker>()) marker->setEnabled(false);
     co_await engine::WaitForSeconds{BattleValues::Instance->destroyEnemyAfterDie};
     engine::GameObject* doomed = &gameObject();

@@ -23,6 +23,9 @@ public:
     static constexpr int kNamedObjectDamage = 50;
 
     void DamageSkeleton(int _damage);
+    // How many removals have begun in this process so far (any world): a watcher that counts the
+    // dead need look at the skeletons again only when this has changed.
+    static uint64_t removalsBegun() { return removalsBegun_; }
 
     ai::AIAgent* agent() const { return _himself.get(); }
 
@@ -37,6 +40,7 @@ private:
     engine::Routine DestroyHimSelf();
 
     engine::Handle<ai::AIAgent> _himself;  // the agent on the same object; empty when it has none
+    static inline uint64_t removalsBegun_ = 0;
 };
 
 }  // namespace game

@@ -29,20 +29,27 @@ constexpr float kBodyHeight = 1.8f;
 // How much larger than its solid part a shield's hit-counting trigger is, metres: a bullet stops
 // collideOffset (0.15) short of the solid surface and must already be inside the trigger there.
 constexpr float kTriggerMargin = 0.35f;
-// Metres from the camera beyond which a skeleton (under 80 pixels tall on a phone) animates at half rate.
+// Metres from the camera beyond which a skeleton (under 80 pixels tall on a phone) animates at half
+// rate, and (under 40 pixels) at a quarter.
 constexpr float kHalfRateDistance = 25;
+constexpr float kQuarterRateDistance = 50;
 
 const char* enemyTag() { return BattleValues::Instance ? BattleValues::Instance->enemeyTag.c_str() : "Respawn"; }
 
+// Shields ride in their skeleton's own bodies (its kinematic body carries the solid part, its trigger
+// volume the hit-counting part), so a horde moves one body per skeleton instead of three; contacts
+// and hits still name the shield's object and its layer.
 void addBoxShield(GameObject& skeleton, const ShieldSpec& spec) {
     GameObject* shield = skeleton.world().createObject("Shield", &skeleton.transform());
     shield->layer = combat::kShieldLayer;
     shield->transform().setLocalPosition(spec.offset);
     auto* solid = shield->addComponent<engine::BoxCollider>();  // first box: the solid one
     solid->size = spec.size;
+    solid->partOfParentBody = true;
     auto* trigger = shield->addComponent<engine::BoxCollider>();
     trigger->size = spec.size + Vec3{kTriggerMargin, kTriggerMargin, kTriggerMargin} * 2.0f;
     trigger->isTrigger = true;
+    trigger->partOfParentBody = true;
     auto* effect = shield->addComponent<GeneralShieldEffect>();
     effect->shieldHealth = spec.health;
     effect->trigger = trigger;
@@ -55,9 +62,11 @@ GameObject* addWizardShield(GameObject& wizard, const ShieldSpec& spec, const en
     shield->transform().setLocalPosition(spec.offset);
     auto* solid = shield->addComponent<engine::SphereCollider>();  // first sphere: the solid one
     solid->radius = spec.radius;
+    solid->partOfParentBody = true;
     auto* trigger = shield->addComponent<engine::SphereCollider>();
     trigger->radius = spec.radius + kTriggerMargin;
     trigger->isTrigger = true;
+    trigger->partOfParentBody = true;
     auto* effect = shield->addComponent<WizardShieldEffect>();
     effect->shieldHealth = spec.health;
     effect->trigger = trigger;
@@ -118,6 +127,7 @@ void configureCrowdAnimation(GameObject& skeleton) {
     if (auto* animator = skeleton.getComponent<engine::Animator>()) {
         animator->cullOffScreen = true;
         animator->halfRateDistance = kHalfRateDistance;
+        animator->quarterRateDistance = kQuarterRateDistance;
         animator->writeTransforms = false;
     }
 }

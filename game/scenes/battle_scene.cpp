@@ -70,9 +70,9 @@ void buildBattlefield(engine::World& w, BattleSceneRefs& refs) {
     engine::GameObject& ground = placeObject(w, "Ground", layout::kGroundCenter);
     ground.tag = layout::kMapTag;
     ground.layer = layout::kMapLayer;
-    auto* box = ground.addComponent<engine::BoxCollider>();
-    box->size = layout::kGroundSize;
-    box->center = {0, -layout::kGroundSize.y * 0.5f, 0};
+    // A plane at the ground's top: what lands, falls or is aimed at meets the same surface as on a
+    // box, at less cost to the physics than a box under every walker and shot.
+    ground.addComponent<engine::PlaneCollider>();
     art::buildGround(ground);
     art::buildScenery(ground);
     refs.map = &ground;

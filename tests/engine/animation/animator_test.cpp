@@ -243,3 +243,46 @@ TEST_F(PoseArrayTest, AControllerThatPosesMoreBonesKeepsEveryPoseWithItsBone) {
 }
 
 }  // namespace
+
+// Crowds far from the camera write their pose every other frame, and farther still every fourth,
+// spread over the crowd so that each frame carries an even share.
+class CrowdRateTest : public testing_support::WorldTest {
+protected:
+    CrowdRateTest() {
+        auto* cam = world.createObject("Camera");
+        cam->tag = "MainCamera";
+        cam->addComponent<engine::Camera>();
+    }
+    // Animators at `metres` in front of the camera (it looks along +z); how many frames of `frames`
+    // each wrote its pose, summed over them.
+    int posedFrames(float metres, int count, int frames) {
+        std::vector<engine::Animator*> crowd;
+        for (int i = 0; i < count; ++i) {
+            auto* o = world.createObject("Walker");
+            o->transform().setPosition({0, 0, metres});
+            auto* a = o->addComponent<engine::Animator>();
+            auto clip = std::make_shared<AnimationClip>();
+            clip->length = 1;
+            clip->loop = true;
+            auto c = std::make_shared<engine::AnimatorController>();
+            c->states = {{"Walk", clip, 1, ""}};
+            c->defaultState = "Walk";
+            a->controller = c;
+            a->halfRateDistance = 25;
+            a->quarterRateDistance = 50;
+            crowd.push_back(a);
+        }
+        int posed = 0;
+        for (int f = 0; f < frames; ++f) {
+            world.tick(1.0f / 60.0f);
+            for (engine::Animator* a : crowd) posed += a->poseApplied();
+        }
+        return posed;
+    }
+};
+
+TEST_F(CrowdRateTest, FarAnimatorsPoseAtHalfAndAQuarterOfTheFrames) {
+    EXPECT_EQ(posedFrames(10, 8, 8), 64);
+    EXPECT_EQ(posedFrames(40, 8, 8), 32);
+    EXPECT_EQ(posedFrames(80, 8, 8), 16);
+}

@@ -20,12 +20,7 @@ protected:
     PhysicsWorld world;
     std::vector<ContactEvent> seen;
 
-    void run(int steps) {
-        for (int i = 0; i < steps; ++i) {
-            world.step(kStep);
-            seen.insert(seen.end(), world.events().begin(), world.events().end());
-        }
-    }
+    void run(int steps) { test::stepCollecting(world, steps, seen); }
     int count(ContactEvent::Type type) const {
         int n = 0;
         for (const ContactEvent& e : seen) n += e.type == type;

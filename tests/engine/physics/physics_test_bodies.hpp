@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/physics/physics_world.hpp"
 
@@ -35,6 +36,14 @@ inline BodyDesc sphereDesc(Vec3 position, float radius, float mass = 0, int laye
     d.mass = mass;
     d.layer = layer;
     return d;
+}
+
+// Steps the world `steps` times, appending every event it raised to `seen`, in order.
+inline void stepCollecting(PhysicsWorld& world, int steps, std::vector<ContactEvent>& seen) {
+    for (int i = 0; i < steps; ++i) {
+        world.step(kStep);
+        seen.insert(seen.end(), world.events().begin(), world.events().end());
+    }
 }
 
 inline void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
