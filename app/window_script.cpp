@@ -104,7 +104,9 @@ int runWindowScript(engine::WindowApp& window, engine::World& world, const Optio
         }
         const float dt = window.waitForNextFrame(world.services().quality().targetFrameRate());
         world.tick(dt);
-        return dt;
+        // A script's waits follow the game's own clock: a frame slower than the longest step the game
+        // takes (the first one, with its shaders and fonts) must not run the script ahead of the game.
+        return world.timeState().unscaledDeltaTime;
     });
     runner.addCommand("screenshot", [&](const std::vector<std::string>& a, std::string& error) {
         if (a.size() != 1) {
