@@ -91,6 +91,8 @@ struct Gallery {
     }
     bool shoot(const std::filesystem::path& file) {
         for (int i = 0; i < 3; ++i) world->tick(1.0f / 60.0f);
+        // A first start asks for the controller over the field; the pictures are of the field alone.
+        if (engine::GameObject* panel = world->find("ChooseControllerPanel(Clone)")) panel->setActive(false);
         gl->renderer().render(*world);
         if (!gl->renderer().screenshot(file.string())) {
             std::fprintf(stderr, "bench_gallery: %s could not be written\n", file.string().c_str());
