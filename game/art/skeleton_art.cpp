@@ -45,7 +45,8 @@ struct Bone {
 
 struct Rig {
     Bone hips, spine, chest, head;
-    Bone upperArm[2], forearm[2], hand[2];  // left, right
+    Bone upperArm[2], forearm[2];  // left, right; each forearm carries its hand
+    engine::Mat4 hand;              // the wrist in the forearm's space, where carried gear is held
     Bone thigh[2], shin[2];
 };
 
@@ -99,16 +100,14 @@ Rig bones(GameObject& root, SkeletonNames kind) {
     const Vec3 shoulders[2] = {rest::kShoulderL, rest::kShoulderR};
     const char* upperNames[2] = {"UpperArmL", "UpperArmR"};
     const char* foreNames[2] = {"ForearmL", "ForearmR"};
-    const char* handNames[2] = {"HandL", "HandR"};
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
         GameObject& upper = part(chest, upperNames[s], shoulders[s], {0, 0, side * rest::kArmRoll});
         rig.upperArm[s] = {&upper, sm::limb(rest::kUpperArm, r), {}};
         GameObject& fore = part(upper, foreNames[s], {0, -rest::kUpperArm, 0}, {rest::kElbow, 0, 0});
-        rig.forearm[s] = {&fore, sm::limb(rest::kForearm, r * 0.85f), {}};
-        GameObject& hand = part(fore, handNames[s], {0, -rest::kForearm, 0});
-        rig.hand[s] = {&hand, sm::hand(), {}};
+        rig.forearm[s] = {&fore, sm::forearmAndHand(rest::kForearm, r * 0.85f), {}};
     }
+    rig.hand = engine::Mat4::trs({0, -rest::kForearm, 0}, {}, {1, 1, 1});
     const Vec3 hipsAt[2] = {rest::kHipL, rest::kHipR};
     const char* thighNames[2] = {"ThighL", "ThighR"};
     const char* shinNames[2] = {"ShinL", "ShinR"};
@@ -128,6 +127,10 @@ engine::Mat4 placement(Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
 void gear(Bone& at, MeshRef mesh, Vec3 pos = {}, Vec3 euler = {}, Color color = kWhite) {
     at.gear.push_back({std::move(mesh), placement(pos, euler), color});
 }
+// Gear held in a hand (0 left, 1 right), placed in the hand's space.
+void held(Rig& rig, int side, MeshRef mesh, const engine::Mat4& inHand, Color color = kWhite) {
+    rig.forearm[side].gear.push_back({std::move(mesh), rig.hand * inHand, color});
+}
 
 std::string colorKey(Color c) {
     char text[64];
@@ -140,7 +143,7 @@ std::string colorKey(Color c) {
 // one as the bone and its gear in one mesh, shared by every skeleton of the kind and tint.
 void showBones(Rig& rig, SkeletonNames kind, Color tint) {
     Bone* all[] = {&rig.hips,        &rig.spine,      &rig.chest,      &rig.head,     &rig.upperArm[0],
-                   &rig.upperArm[1], &rig.forearm[0], &rig.forearm[1], &rig.hand[0],  &rig.hand[1],
+                   &rig.upperArm[1], &rig.forearm[0], &rig.forearm[1],
                    &rig.thigh[0],    &rig.thigh[1],   &rig.shin[0],    &rig.shin[1]};
     for (Bone* b : all) {
         if (b->gear.empty()) {
@@ -161,13 +164,13 @@ void showBones(Rig& rig, SkeletonNames kind, Color tint) {
 // Weapons are carried raised, above the head and shoulders, where a crowd does not hide them; and
 // larger than life, so they read at the far end of the field.
 void swordHand(Rig& rig, float length) {
-    rig.hand[1].gear.push_back({sm::sword(length), placement({0, -0.06f, 0.02f}, {-75, 0, 0}, {1.9f, 1.9f, 1.15f}), kWhite});
+    held(rig, 1, sm::sword(length), placement({0, -0.06f, 0.02f}, {-75, 0, 0}, {1.9f, 1.9f, 1.15f}));
 }
 void spearHand(Rig& rig, Color mark) {
     const engine::Mat4 spear = placement({0, -0.06f, 0.02f}, {-80, 0, 0}, {1.8f, 1.8f, 1.15f});
-    rig.hand[1].gear.push_back({sm::spear(), spear, kWhite});
+    held(rig, 1, sm::spear(), spear);
     // The pennant hangs under the spear's head at its own size, not the spear's stretch.
-    rig.hand[1].gear.push_back({pennant(), spear * placement({0, 0, 1.45f}, {}, {1 / 1.8f, 1 / 1.8f, 1 / 1.15f}), mark});
+    held(rig, 1, pennant(), spear * placement({0, 0, 1.45f}, {}, {1 / 1.8f, 1 / 1.8f, 1 / 1.15f}), mark);
 }
 
 // What hangs from the hips stays a part of its own: at death it falls away as a piece by itself.
@@ -187,7 +190,7 @@ void dress(Rig& rig, SkeletonNames kind) {
             break;
         case SkeletonNames::ArcherSkeleton:
             hipCloth(rig, "Loincloth", sm::loincloth());
-            rig.hand[0].gear.push_back({sm::bow(), placement({0, -0.05f, 0.03f}, {}, {1.6f, 1.6f, 1.6f}), kWhite});
+            held(rig, 0, sm::bow(), placement({0, -0.05f, 0.03f}, {}, {1.6f, 1.6f, 1.6f}));
             gear(rig.chest, sm::quiver(), {0.08f, 0.14f, -0.16f}, {0, 0, -25});
             gear(rig.head, sm::hood(), {}, {}, mark);
             gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
@@ -216,9 +219,10 @@ void dress(Rig& rig, SkeletonNames kind) {
             hipCloth(rig, "Robe", sm::robe());
             gear(rig.chest, sm::robeTop());
             gear(rig.head, sm::hood());
-            gear(rig.hand[1], sm::staff(), {0, -0.05f, 0.02f});
-            // The orb glows (unlit): an object of its own on the hand.
-            show(part(*rig.hand[1].obj, "StaffOrb", {0, -0.05f, 0.02f}), sm::staffOrb(), pal::kWizardGlow, Surface::Glow);
+            held(rig, 1, sm::staff(), placement({0, -0.05f, 0.02f}));
+            // The orb glows (unlit): an object of its own, at the staff's grip in the right hand.
+            show(part(*rig.forearm[1].obj, "StaffOrb", {0, -0.05f - rest::kForearm, 0.02f}), sm::staffOrb(), pal::kWizardGlow,
+                 Surface::Glow);
             break;
         case SkeletonNames::TITAN:
             hipCloth(rig, "Belt", sm::belt());
@@ -226,7 +230,7 @@ void dress(Rig& rig, SkeletonNames kind) {
             gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
             gear(rig.upperArm[0], sm::pauldron(), {-0.02f, 0, 0}, {0, 0, 10});
             gear(rig.upperArm[1], sm::pauldron(), {0.02f, 0, 0}, {0, 0, -10});
-            rig.hand[1].gear.push_back({sm::greatAxe(), placement({0, -0.06f, 0.02f}, {-60, 0, 0}, {1.3f, 1.3f, 1.3f}), kWhite});
+            held(rig, 1, sm::greatAxe(), placement({0, -0.06f, 0.02f}, {-60, 0, 0}, {1.3f, 1.3f, 1.3f}));
             break;
         case SkeletonNames::KING:
             hipCloth(rig, "Belt", sm::belt());

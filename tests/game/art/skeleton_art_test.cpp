@@ -94,9 +94,9 @@ TEST_P(EveryKind, StandsOnItsFeetAboutOneMetreEightyTall) {
     float lo = 1e9f, hi = -1e9f;
     for (auto* r : parts(s)) {
         // Raised weapons and their pennants stand over the head on purpose (they are part of the
-        // weapon hand's mesh); the body is measured.
+        // weapon arm's forearm mesh); the body is measured.
         const std::string& n = r->gameObject().name;
-        if (n == "HandR" || n == "StaffOrb") continue;
+        if (n == "ForearmR" || n == "StaffOrb") continue;
         const engine::Mat4 m = r->transform().localToWorldMatrix();
         for (const auto& v : r->mesh->vertices) {
             const float y = m.transformPoint(v.position).y;
@@ -114,7 +114,9 @@ TEST_P(EveryKind, PartsAreSeparateObjectsThatCopiesShareMeshesFor) {
     engine::GameObject& b = skeleton(kind);
     auto pa = parts(a), pb = parts(b);
     ASSERT_EQ(pa.size(), pb.size());
-    EXPECT_GE(pa.size(), 15u);  // skull, ribs, pelvis, spine and the limbs, each free to fall away
+    // Skull, eyes, ribs, pelvis, spine, the limbs (hands and feet ride in their forearms and shins)
+    // and the cloth at the hips, each free to fall away.
+    EXPECT_GE(pa.size(), 14u);
     for (size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i]->mesh, pb[i]->mesh) << pa[i]->gameObject().name;
 }
 
@@ -130,16 +132,16 @@ TEST_F(SkeletonArtTest, NoTwoKindsLookAlike) {
                                           << game::skeletonNameText(static_cast<SkeletonNames>(j)) << " wear the same gear";
 }
 
-// Gear rides in its bone's mesh: a carried weapon reaches far past the bare hand, a crown above the
+// Gear rides in its bone's mesh: a carried weapon reaches far past the bare forearm and hand, a crown above the
 // bare skull.
 TEST_F(SkeletonArtTest, TheKindsCarryTheirWeapons) {
     namespace bone = game::art::bone;
     engine::GameObject& plain = skeleton(SkeletonNames::StandartSkeleton);
-    const float bareHand = reach(plain, bone::kHandR);
+    const float bareArm = reach(plain, bone::kForearmR);
     for (SkeletonNames k : {SkeletonNames::SwordSkeleton, SkeletonNames::SpearSkeleton, SkeletonNames::WizardSkeleton,
                             SkeletonNames::TITAN, SkeletonNames::KING})
-        EXPECT_GT(reach(skeleton(k), bone::kHandR), bareHand + 0.5f) << game::skeletonNameText(k);
-    EXPECT_GT(reach(skeleton(SkeletonNames::ArcherSkeleton), bone::kHandL), reach(plain, bone::kHandL) + 0.3f);
+        EXPECT_GT(reach(skeleton(k), bone::kForearmR), bareArm + 0.3f) << game::skeletonNameText(k);
+    EXPECT_GT(reach(skeleton(SkeletonNames::ArcherSkeleton), bone::kForearmL), reach(plain, bone::kForearmL) + 0.3f);
     EXPECT_TRUE(names(skeleton(SkeletonNames::WizardSkeleton)).count("Robe"));  // hangs from the hips, falls by itself
     EXPECT_GT(renderer(skeleton(SkeletonNames::KING), bone::kHead).mesh->bounds().max.y,
               renderer(plain, bone::kHead).mesh->bounds().max.y);  // the crown
@@ -153,8 +155,8 @@ TEST_F(SkeletonArtTest, BonesTakeTheTintAndGearKeepsItsColour) {
     game::art::buildSkeletonVisual(*o, SkeletonNames::SwordSkeleton, tint);
     // A bare bone is tinted by its material, so every tint shares its mesh.
     EXPECT_EQ(renderer(*o, bone::kSpine).material.color, tint);
-    // The sword hand shows the hand in the tint and the sword in the sword's own colours.
-    const engine::MeshRenderer& hand = renderer(*o, bone::kHandR);
+    // The sword arm's forearm shows its hand in the tint and the sword in the sword's own colours.
+    const engine::MeshRenderer& hand = renderer(*o, bone::kForearmR);
     for (const auto& v : game::art::skeleton_mesh::hand()->vertices)
         EXPECT_TRUE(shows(hand, {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a}));
     for (const auto& v : game::art::skeleton_mesh::sword(0.85f)->vertices) EXPECT_TRUE(shows(hand, v.color));
@@ -178,7 +180,7 @@ TEST_F(SkeletonArtTest, EachKindHasItsOwnColourOnItsMarksAndItsMarker) {
     EXPECT_EQ(marker->color, orange);
     // The tabard on the ribs and the pennant on the spear.
     EXPECT_TRUE(shows(renderer(*o, game::art::bone::kChest), orange));
-    EXPECT_TRUE(shows(renderer(*o, game::art::bone::kHandR), orange));
+    EXPECT_TRUE(shows(renderer(*o, game::art::bone::kForearmR), orange));
     EXPECT_FALSE(shows(renderer(*o, game::art::bone::kHips), orange));
 }
 
