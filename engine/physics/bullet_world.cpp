@@ -66,7 +66,7 @@ PhysicsWorld::Impl::Impl(PairSearch search) {
 
 PhysicsWorld::Impl::~Impl() {
     // The world's destructor touches every object still added to it; take them out while they live.
-    for (BodyRecord& r : records) removeFromWorld(r);
+    for (size_t slot = 0; slot < records.size(); ++slot) removeFromWorld(records[slot]);
 }
 
 bool PhysicsWorld::Impl::isValid(BodyId id) const {

@@ -93,7 +93,7 @@ inline int partIndex(const btCollisionObject& o, int reported) {
     return o.getCollisionShape()->isCompound() ? reported : -1;
 }
 
-struct BodyRecord;
+class BodyRecords;
 
 // Bullet's world with bounds brought up to date once per move: a body whose bounds a query already
 // refreshed since it last moved is skipped at the start of the step (a crowd moved every step would
@@ -103,22 +103,25 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
 
-    const std::vector<BodyRecord>* records = nullptr;
+    const BodyRecords* records = nullptr;
     uint32_t stamp = 1;  // grows after every step; bounds refreshed under the current stamp are fresh
 };
 
+// Laid out largest first, so the record carries no padding between its fields.
 struct BodyRecord {
     std::unique_ptr<btRigidBody> body;  // null while the slot is free
     BulletShape shape;
     std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
-    Vec3 scale{1, 1, 1};
+    std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
     uint64_t userData = 0;
+    Vec3 scale{1, 1, 1};
     Vec3 queuedForce;           // newtons, applied over the next step
     Vec3 queuedVelocityChange;  // metres per second, added at the start of the next step
     Vec3 velocityBeforeStep;    // metres per second; dynamic bodies only, for contact events
     float mass = 0;             // kilograms, kept while kinematic so turning it off restores it
-    uint16_t generation = 1;    // of the live body; 0 = slot retired for good
     int layer = 0;
+    uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
+    uint16_t generation = 1;    // of the live body; 0 = slot retired for good
     bool alive = false;
     bool inWorld = false;  // alive and enabled: added to the Bullet world
     bool enabled = true;
@@ -127,8 +130,6 @@ struct BodyRecord {
     bool useGravity = true;
     bool forcesQueued = false;  // listed in Impl::queuedForceSlots
     bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
-    uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
-    std::vector<uint64_t> ownersOff;  // parts switched off by setPartsEnabled, by owner
 
     bool dynamic() const { return !kinematic && mass > 0; }
     // What a part reports in events and hits: its own userData, or the body's.
@@ -138,6 +139,25 @@ struct BodyRecord {
         return shapeDescs[static_cast<size_t>(index)].userData;
     }
     uint32_t layerBits() const;  // of every part, switched off or not
+};
+
+// The records by slot, in pages of a fixed size: growing never moves a record (references stay
+// good) and never leaves a doubled array half empty, which a horde of thousands would pay per body.
+class BodyRecords {
+public:
+    static constexpr size_t kPageSize = 256;
+    BodyRecord& operator[](size_t slot) { return (*pages_[slot / kPageSize])[slot % kPageSize]; }
+    const BodyRecord& operator[](size_t slot) const { return (*pages_[slot / kPageSize])[slot % kPageSize]; }
+    size_t size() const { return size_; }
+    // A fresh record at the end (slot size() - 1 afterwards).
+    BodyRecord& emplace_back() {
+        if (size_ % kPageSize == 0) pages_.push_back(std::make_unique<std::array<BodyRecord, kPageSize>>());
+        return (*this)[size_++];
+    }
+
+private:
+    std::vector<std::unique_ptr<std::array<BodyRecord, kPageSize>>> pages_;
+    size_t size_ = 0;
 };
 
 struct PhysicsWorld::Impl {
@@ -150,7 +170,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<BodyRecord> records;  // indexed by slot
+    BodyRecords records;  // indexed by slot
     std::deque<uint16_t> freeSlots;   // oldest first, so generations are spent evenly
     size_t liveBodies = 0;
     std::vector<uint16_t> queuedForceSlots;

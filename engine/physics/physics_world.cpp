@@ -290,8 +290,8 @@ void PhysicsWorld::setGravity(Vec3 metresPerSecondSquared) {
     Impl& w = *impl_;
     w.world.setGravity(toBt(metresPerSecondSquared));
     // Bullet only updates bodies that are awake; sleeping ones would wake up with the old gravity.
-    for (BodyRecord& r : w.records)
-        if (r.alive) w.applyGravity(r);
+    for (size_t slot = 0; slot < w.records.size(); ++slot)
+        if (w.records[slot].alive) w.applyGravity(w.records[slot]);
 }
 
 void PhysicsWorld::setLayerCollision(int layerA, int layerB, bool collide) {

@@ -1,7 +1,13 @@
 // Assembling skeletons: the bone tree every kind shares, then each kind's gear.
 #include "game/art/skeleton_art.hpp"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "engine/core/game_object.hpp"
+#include "engine/math/mat4.hpp"
+#include "engine/math/quat.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/hit_feedback.hpp"
 #include "game/art/mesh_kit.hpp"
@@ -22,12 +28,26 @@ namespace mg = engine::meshgen;
 namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 
+// Gear is baked into the mesh of the bone it rides on: a bone is one object and one draw however
+// much it wears, and the gear still flies off with its bone at death. The vertex colours carry the
+// bone's tint and the gear's own colours, so a dressed bone's material stays white.
+struct Gear {
+    MeshRef mesh;
+    engine::Mat4 placement;  // in the bone's space
+    Color color;
+};
+
+struct Bone {
+    GameObject* obj = nullptr;
+    MeshRef mesh;  // the bare bone, tinted by its material
+    std::vector<Gear> gear;
+};
+
 struct Rig {
-    GameObject* hips;
-    GameObject* chest;
-    GameObject* head;
-    GameObject* hand[2];  // left, right
-    GameObject* upperArm[2];
+    Bone hips, spine, chest, head;
+    Bone upperArm[2], forearm[2];  // left, right; each forearm carries its hand
+    engine::Mat4 hand;              // the wrist in the forearm's space, where carried gear is held
+    Bone thigh[2], shin[2];
 };
 
 // Bones thick enough to read as a figure at 25 m; thicker for the big kinds, so they read as heavy
@@ -62,136 +82,160 @@ MeshRef pennant() {
     });
 }
 
-Rig bones(GameObject& root, SkeletonNames kind, Color tint) {
+Rig bones(GameObject& root, SkeletonNames kind) {
     const float r = boneRadius(kind);
     Rig rig{};
     GameObject& hips = part(root, "Hips", rest::kHips);
-    show(hips, sm::pelvis(), tint);
+    rig.hips = {&hips, sm::pelvis(), {}};
     GameObject& spine = part(hips, "Spine", rest::kSpine);
-    show(spine, sm::spine(), tint);
+    rig.spine = {&spine, sm::spine(), {}};
     GameObject& chest = part(spine, "Chest", rest::kChest);
-    show(chest, sm::ribcage(), tint);
+    rig.chest = {&chest, sm::ribcage(), {}};
     GameObject& head = part(chest, "Head", rest::kHead);
-    show(head, sm::skull(), tint);
+    rig.head = {&head, sm::skull(), {}};
+    // The eyes glow (unlit), so they keep an object and a renderer of their own.
     const bool wizard = kind == SkeletonNames::WizardSkeleton;
     show(part(head, "Eyes", {}), sm::eyes(), wizard ? pal::kWizardGlow : pal::kEyeGlow, Surface::Glow);
 
     const Vec3 shoulders[2] = {rest::kShoulderL, rest::kShoulderR};
     const char* upperNames[2] = {"UpperArmL", "UpperArmR"};
     const char* foreNames[2] = {"ForearmL", "ForearmR"};
-    const char* handNames[2] = {"HandL", "HandR"};
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
         GameObject& upper = part(chest, upperNames[s], shoulders[s], {0, 0, side * rest::kArmRoll});
-        show(upper, sm::limb(rest::kUpperArm, r), tint);
+        rig.upperArm[s] = {&upper, sm::limb(rest::kUpperArm, r), {}};
         GameObject& fore = part(upper, foreNames[s], {0, -rest::kUpperArm, 0}, {rest::kElbow, 0, 0});
-        show(fore, sm::limb(rest::kForearm, r * 0.85f), tint);
-        GameObject& hand = part(fore, handNames[s], {0, -rest::kForearm, 0});
-        show(hand, sm::hand(), tint);
-        rig.hand[s] = &hand;
-        rig.upperArm[s] = &upper;
+        rig.forearm[s] = {&fore, sm::forearmAndHand(rest::kForearm, r * 0.85f), {}};
     }
+    rig.hand = engine::Mat4::trs({0, -rest::kForearm, 0}, {}, {1, 1, 1});
     const Vec3 hipsAt[2] = {rest::kHipL, rest::kHipR};
     const char* thighNames[2] = {"ThighL", "ThighR"};
     const char* shinNames[2] = {"ShinL", "ShinR"};
     for (int s = 0; s < 2; ++s) {
         GameObject& thigh = part(hips, thighNames[s], hipsAt[s]);
-        show(thigh, sm::limb(rest::kThigh, r * 1.15f), tint);
+        rig.thigh[s] = {&thigh, sm::limb(rest::kThigh, r * 1.15f), {}};
         GameObject& shin = part(thigh, shinNames[s], {0, -rest::kThigh, 0});
-        show(shin, sm::shinAndFoot(rest::kShin, r), tint);
+        rig.shin[s] = {&shin, sm::shinAndFoot(rest::kShin, r), {}};
     }
-    rig.hips = &hips;
-    rig.chest = &chest;
-    rig.head = &head;
     return rig;
 }
 
-// Gear hangs on the bones as its own parts, so it flies off with them.
-void gear(GameObject& at, const char* name, MeshRef mesh, Vec3 pos = {}, Vec3 euler = {}, Color color = kWhite,
-          Surface surface = Surface::Lit) {
-    show(part(at, name, pos, euler), std::move(mesh), color, surface);
+engine::Mat4 placement(Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
+    return engine::Mat4::trs(pos, engine::Quat::euler(euler), scale);
+}
+
+void gear(Bone& at, MeshRef mesh, Vec3 pos = {}, Vec3 euler = {}, Color color = kWhite) {
+    at.gear.push_back({std::move(mesh), placement(pos, euler), color});
+}
+// Gear held in a hand (0 left, 1 right), placed in the hand's space.
+void held(Rig& rig, int side, MeshRef mesh, const engine::Mat4& inHand, Color color = kWhite) {
+    rig.forearm[side].gear.push_back({std::move(mesh), rig.hand * inHand, color});
+}
+
+std::string colorKey(Color c) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f,%.4f,%.4f,%.4f", static_cast<double>(c.r), static_cast<double>(c.g),
+                  static_cast<double>(c.b), static_cast<double>(c.a));
+    return text;
+}
+
+// Every bone shows its mesh: a bare one tinted by its material, shared by every skeleton; a dressed
+// one as the bone and its gear in one mesh, shared by every skeleton of the kind and tint.
+void showBones(Rig& rig, SkeletonNames kind, Color tint) {
+    Bone* all[] = {&rig.hips,        &rig.spine,      &rig.chest,      &rig.head,     &rig.upperArm[0],
+                   &rig.upperArm[1], &rig.forearm[0], &rig.forearm[1],
+                   &rig.thigh[0],    &rig.thigh[1],   &rig.shin[0],    &rig.shin[1]};
+    for (Bone* b : all) {
+        if (b->gear.empty()) {
+            show(*b->obj, b->mesh, tint);
+            continue;
+        }
+        const std::string key = "dressed:" + b->obj->name + ":" + std::to_string(static_cast<int>(kind)) + ":" + colorKey(tint);
+        show(*b->obj, shared(key, [b, tint] {
+                 Mesh m;
+                 m.append(*b->mesh, engine::Mat4::identity(), tint);
+                 for (const Gear& g : b->gear) m.append(*g.mesh, g.placement, g.color);
+                 return m;
+             }),
+             kWhite);
+    }
 }
 
 // Weapons are carried raised, above the head and shoulders, where a crowd does not hide them; and
 // larger than life, so they read at the far end of the field.
-void swordHand(const Rig& rig, float length) {
-    GameObject& sword = part(*rig.hand[1], "Sword", {0, -0.06f, 0.02f}, {-75, 0, 0});
-    sword.transform().setLocalScale({1.9f, 1.9f, 1.15f});
-    show(sword, sm::sword(length), kWhite);
+void swordHand(Rig& rig, float length) {
+    held(rig, 1, sm::sword(length), placement({0, -0.06f, 0.02f}, {-75, 0, 0}, {1.9f, 1.9f, 1.15f}));
 }
-void spearHand(const Rig& rig, Color mark) {
-    GameObject& spear = part(*rig.hand[1], "Spear", {0, -0.06f, 0.02f}, {-80, 0, 0});
-    spear.transform().setLocalScale({1.8f, 1.8f, 1.15f});
-    show(spear, sm::spear(), kWhite);
-    GameObject& flag = part(spear, "Pennant", {0, 0, 1.45f});
-    flag.transform().setLocalScale({1 / 1.8f, 1 / 1.8f, 1 / 1.15f});
-    show(flag, pennant(), mark);
+void spearHand(Rig& rig, Color mark) {
+    const engine::Mat4 spear = placement({0, -0.06f, 0.02f}, {-80, 0, 0}, {1.8f, 1.8f, 1.15f});
+    held(rig, 1, sm::spear(), spear);
+    // The pennant hangs under the spear's head at its own size, not the spear's stretch.
+    held(rig, 1, pennant(), spear * placement({0, 0, 1.45f}, {}, {1 / 1.8f, 1 / 1.8f, 1 / 1.15f}), mark);
 }
 
-void dress(const Rig& rig, SkeletonNames kind) {
+// What hangs from the hips stays a part of its own: at death it falls away as a piece by itself.
+void hipCloth(Rig& rig, const char* name, MeshRef mesh) { show(part(*rig.hips.obj, name, {}), std::move(mesh), kWhite); }
+
+void dress(Rig& rig, SkeletonNames kind) {
     const Color mark = kindColor(kind);
     switch (kind) {
         case SkeletonNames::StandartSkeleton:  // the plain one: bare bones and a rag
-            gear(*rig.hips, "Loincloth", sm::loincloth());
+            hipCloth(rig, "Loincloth", sm::loincloth());
             break;
         case SkeletonNames::SwordSkeleton:
-            gear(*rig.hips, "Loincloth", sm::loincloth());
-            gear(*rig.chest, "Tabard", tabard(), {0, 0.04f, 0}, {}, mark);
-            gear(*rig.upperArm[1], "Pauldron", sm::pauldron(), {0.02f, 0.0f, 0});
+            hipCloth(rig, "Loincloth", sm::loincloth());
+            gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
+            gear(rig.upperArm[1], sm::pauldron(), {0.02f, 0.0f, 0});
             swordHand(rig, 0.85f);
             break;
-        case SkeletonNames::ArcherSkeleton: {
-            gear(*rig.hips, "Loincloth", sm::loincloth());
-            GameObject& bow = part(*rig.hand[0], "Bow", {0, -0.05f, 0.03f});
-            bow.transform().setLocalScale({1.6f, 1.6f, 1.6f});
-            show(bow, sm::bow(), kWhite);
-            gear(*rig.chest, "Quiver", sm::quiver(), {0.08f, 0.14f, -0.16f}, {0, 0, -25});
-            gear(*rig.head, "Hood", sm::hood(), {}, {}, mark);
-            gear(*rig.chest, "Tabard", tabard(), {0, 0.04f, 0}, {}, mark);
+        case SkeletonNames::ArcherSkeleton:
+            hipCloth(rig, "Loincloth", sm::loincloth());
+            held(rig, 0, sm::bow(), placement({0, -0.05f, 0.03f}, {}, {1.6f, 1.6f, 1.6f}));
+            gear(rig.chest, sm::quiver(), {0.08f, 0.14f, -0.16f}, {0, 0, -25});
+            gear(rig.head, sm::hood(), {}, {}, mark);
+            gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
             break;
-        }
         case SkeletonNames::SpearSkeleton:
-            gear(*rig.hips, "Belt", sm::belt());
-            gear(*rig.head, "Helm", sm::potHelm());
-            gear(*rig.head, "Plume", plume(), {}, {}, mark);
-            gear(*rig.chest, "Tabard", tabard(), {0, 0.04f, 0}, {}, mark);
+            hipCloth(rig, "Belt", sm::belt());
+            gear(rig.head, sm::potHelm());
+            gear(rig.head, plume(), {}, {}, mark);
+            gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
             spearHand(rig, mark);
             break;
         case SkeletonNames::SwordAndShieldSkeleton:
-            gear(*rig.hips, "Belt", sm::belt());
-            gear(*rig.head, "Helm", sm::crestHelm());
-            gear(*rig.head, "Plume", plume(), {}, {}, mark);
+            hipCloth(rig, "Belt", sm::belt());
+            gear(rig.head, sm::crestHelm());
+            gear(rig.head, plume(), {}, {}, mark);
             swordHand(rig, 0.8f);
             break;
         case SkeletonNames::SpearAndShieldSkeleton:
-            gear(*rig.hips, "Belt", sm::belt());
-            gear(*rig.head, "Helm", sm::potHelm());
-            gear(*rig.head, "Plume", plume(), {}, {}, mark);
-            gear(*rig.upperArm[1], "Pauldron", sm::pauldron(), {0.02f, 0.0f, 0});
+            hipCloth(rig, "Belt", sm::belt());
+            gear(rig.head, sm::potHelm());
+            gear(rig.head, plume(), {}, {}, mark);
+            gear(rig.upperArm[1], sm::pauldron(), {0.02f, 0.0f, 0});
             spearHand(rig, mark);
             break;
         case SkeletonNames::WizardSkeleton:
-            gear(*rig.hips, "Robe", sm::robe());
-            gear(*rig.chest, "RobeTop", sm::robeTop());
-            gear(*rig.head, "Hood", sm::hood());
-            gear(*rig.hand[1], "Staff", sm::staff(), {0, -0.05f, 0.02f});
-            gear(*rig.hand[1], "StaffOrb", sm::staffOrb(), {0, -0.05f, 0.02f}, {}, pal::kWizardGlow, Surface::Glow);
+            hipCloth(rig, "Robe", sm::robe());
+            gear(rig.chest, sm::robeTop());
+            gear(rig.head, sm::hood());
+            held(rig, 1, sm::staff(), placement({0, -0.05f, 0.02f}));
+            // The orb glows (unlit): an object of its own, at the staff's grip in the right hand.
+            show(part(*rig.forearm[1].obj, "StaffOrb", {0, -0.05f - rest::kForearm, 0.02f}), sm::staffOrb(), pal::kWizardGlow,
+                 Surface::Glow);
             break;
-        case SkeletonNames::TITAN: {
-            gear(*rig.hips, "Belt", sm::belt());
-            gear(*rig.head, "Helm", sm::hornedHelm());
-            gear(*rig.chest, "Tabard", tabard(), {0, 0.04f, 0}, {}, mark);
-            gear(*rig.upperArm[0], "PauldronL", sm::pauldron(), {-0.02f, 0, 0}, {0, 0, 10});
-            gear(*rig.upperArm[1], "PauldronR", sm::pauldron(), {0.02f, 0, 0}, {0, 0, -10});
-            GameObject& axe = part(*rig.hand[1], "Axe", {0, -0.06f, 0.02f}, {-60, 0, 0});
-            axe.transform().setLocalScale({1.3f, 1.3f, 1.3f});
-            show(axe, sm::greatAxe(), kWhite);
+        case SkeletonNames::TITAN:
+            hipCloth(rig, "Belt", sm::belt());
+            gear(rig.head, sm::hornedHelm());
+            gear(rig.chest, tabard(), {0, 0.04f, 0}, {}, mark);
+            gear(rig.upperArm[0], sm::pauldron(), {-0.02f, 0, 0}, {0, 0, 10});
+            gear(rig.upperArm[1], sm::pauldron(), {0.02f, 0, 0}, {0, 0, -10});
+            held(rig, 1, sm::greatAxe(), placement({0, -0.06f, 0.02f}, {-60, 0, 0}, {1.3f, 1.3f, 1.3f}));
             break;
-        }
         case SkeletonNames::KING:
-            gear(*rig.hips, "Belt", sm::belt());
-            gear(*rig.head, "Crown", sm::skullCrown());
-            gear(*rig.chest, "Cape", sm::cape(), {0, 0.3f, -0.12f});
+            hipCloth(rig, "Belt", sm::belt());
+            gear(rig.head, sm::skullCrown());
+            gear(rig.chest, sm::cape(), {0, 0.3f, -0.12f});
             swordHand(rig, 1.0f);
             break;
     }
@@ -215,22 +259,33 @@ Color kindColor(SkeletonNames kind) {
 
 void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
     if (auto* marker = root.getComponent<hud::HudMarker>()) marker->color = kindColor(kind);
-    Rig rig = bones(root, kind, tint);
+    Rig rig = bones(root, kind);
     dress(rig, kind);
+    showBones(rig, kind, tint);
     addSkeletonMotion(root, kind);
     root.addComponent<NearLensFade>();
     root.addComponent<HitReporter>();
 }
 
 void buildBoxShieldVisual(GameObject& shield, Vec3 size) {
-    show(shield, sm::boxShield(size), kWhite);
-    // The band across its face in the bearer's colour, so two shielded kinds differ from the front.
+    // The band across its face in the bearer's colour, so two shielded kinds differ from the front;
+    // painted into the shield's own mesh, so it goes wherever the shield goes.
     engine::Transform* bearer = shield.transform().parent();
     const SkeletonKind* kind = bearer ? bearer->gameObject().getComponent<SkeletonKind>() : nullptr;
-    if (!kind) return;
-    GameObject& band = part(shield, "Band", {0, size.y * 0.18f, size.z * 0.5f});
-    show(band, shared("shieldBand", [] { return mg::box({1, 1, 1}); }), kindColor(kind->kind));
-    band.transform().setLocalScale({size.x * 0.97f, size.y * 0.16f, 0.012f});
+    if (!kind) {
+        show(shield, sm::boxShield(size), kWhite);
+        return;
+    }
+    const Color band = kindColor(kind->kind);
+    MeshRef plain = sm::boxShield(size);
+    const std::string key = "bandedShield:" + colorKey({size.x, size.y, size.z, 1}) + ":" + colorKey(band);
+    show(shield, shared(key, [plain, size, band] {
+             Mesh m;
+             m.append(*plain, engine::Mat4::identity());
+             add(m, mg::box({1, 1, 1}), {0, size.y * 0.18f, size.z * 0.5f}, {}, {size.x * 0.97f, size.y * 0.16f, 0.012f}, band);
+             return m;
+         }),
+         kWhite);
 }
 
 void buildSphereShieldVisual(GameObject& shield, float radius) {

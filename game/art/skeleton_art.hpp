@@ -11,7 +11,8 @@ class GameObject;
 
 namespace game::art {
 
-// Paths of the bones from the skeleton's root object, for animation clips and tests.
+// Paths of the bones from the skeleton's root object, for animation clips and tests. The hands are
+// part of their forearms (never posed on their own); what a hand holds is in its forearm's mesh.
 namespace bone {
 inline constexpr const char* kHips = "Hips";
 inline constexpr const char* kSpine = "Hips/Spine";
@@ -19,10 +20,8 @@ inline constexpr const char* kChest = "Hips/Spine/Chest";
 inline constexpr const char* kHead = "Hips/Spine/Chest/Head";
 inline constexpr const char* kUpperArmL = "Hips/Spine/Chest/UpperArmL";
 inline constexpr const char* kForearmL = "Hips/Spine/Chest/UpperArmL/ForearmL";
-inline constexpr const char* kHandL = "Hips/Spine/Chest/UpperArmL/ForearmL/HandL";
 inline constexpr const char* kUpperArmR = "Hips/Spine/Chest/UpperArmR";
 inline constexpr const char* kForearmR = "Hips/Spine/Chest/UpperArmR/ForearmR";
-inline constexpr const char* kHandR = "Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 inline constexpr const char* kThighL = "Hips/ThighL";
 inline constexpr const char* kShinL = "Hips/ThighL/ShinL";
 inline constexpr const char* kThighR = "Hips/ThighR";

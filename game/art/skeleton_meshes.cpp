@@ -114,6 +114,14 @@ MeshRef shinAndFoot(float length, float radius) {
     });
 }
 
+MeshRef forearmAndHand(float length, float radius) {
+    return shared(key("forearmAndHand", length, radius), [length, radius] {
+        Mesh m = *limb(length, radius);
+        add(m, *hand(), {0, -length, 0});
+        return m;
+    });
+}
+
 MeshRef hand() {
     return shared("hand", [] {
         Mesh m;

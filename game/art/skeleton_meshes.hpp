@@ -17,6 +17,8 @@ MeshRef foot();
 // A shin with its foot at the ankle, one mesh: the foot is never moved on its own, and a part less
 // per leg is memory saved on every skeleton of a horde.
 MeshRef shinAndFoot(float length, float radius);
+// The forearm with its hand at the wrist: the hand is never posed on its own, so one part carries both.
+MeshRef forearmAndHand(float length, float radius);
 
 // Gear, in its own colours (vertex-coloured, drawn with a white material).
 MeshRef sword(float length);      // grip at the origin, blade along +Z

@@ -2,13 +2,16 @@
 // told apart by its gear, copies share their meshes (so they batch), and the motion follows the agent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/animation/animator.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/skeleton_art.hpp"
+#include "game/art/skeleton_meshes.hpp"
 #include "game/art/skeleton_motion.hpp"
 #include "packages/ai/ai_agent.hpp"
 #include "packages/hud/hud_marker.hpp"
@@ -35,6 +38,43 @@ protected:
         for (auto* r : parts(o)) out.insert(r->gameObject().name);
         return out;
     }
+    // Gear is baked into its bone's mesh: a kind's look is what each part shows, by the part's name,
+    // its vertex count and the sum of its shown colours (in thousandths).
+    static std::set<std::tuple<std::string, size_t, long>> looks(engine::GameObject& o) {
+        std::set<std::tuple<std::string, size_t, long>> out;
+        for (auto* r : parts(o)) {
+            double sum = 0;
+            for (const engine::Color& c : shownColours(*r)) sum += c.r + c.g + c.b;
+            out.insert({r->gameObject().name, r->mesh->vertices.size(), std::lround(sum * 1000)});
+        }
+        return out;
+    }
+    static engine::MeshRenderer& renderer(engine::GameObject& o, const char* bonePath) {
+        engine::Transform* t = o.transform().find(bonePath);
+        EXPECT_NE(t, nullptr) << bonePath;
+        auto* r = t ? t->gameObject().getComponent<engine::MeshRenderer>() : nullptr;
+        EXPECT_NE(r, nullptr) << bonePath;
+        return *r;
+    }
+    // How far the bone's mesh reaches from the bone's origin along its own axes (metres, before scale).
+    static float reach(engine::GameObject& o, const char* bonePath) {
+        const engine::Bounds b = renderer(o, bonePath).mesh->bounds();
+        return std::max({b.max.x, b.max.y, b.max.z, -b.min.x, -b.min.y, -b.min.z});
+    }
+    // The colours its vertices show: vertex colour times the material's.
+    static std::vector<engine::Color> shownColours(const engine::MeshRenderer& r) {
+        std::vector<engine::Color> out;
+        const engine::Color m = r.material.color;
+        for (const auto& v : r.mesh->vertices) out.push_back({v.color.r * m.r, v.color.g * m.g, v.color.b * m.b, v.color.a * m.a});
+        return out;
+    }
+    static bool shows(const engine::MeshRenderer& r, engine::Color c) {
+        for (const engine::Color& s : shownColours(r))
+            if (std::abs(s.r - c.r) < 1e-4f && std::abs(s.g - c.g) < 1e-4f && std::abs(s.b - c.b) < 1e-4f &&
+                std::abs(s.a - c.a) < 1e-4f)
+                return true;
+        return false;
+    }
 };
 
 class EveryKind : public SkeletonArtTest, public ::testing::WithParamInterface<int> {};
@@ -53,9 +93,10 @@ TEST_P(EveryKind, StandsOnItsFeetAboutOneMetreEightyTall) {
     frames(1);
     float lo = 1e9f, hi = -1e9f;
     for (auto* r : parts(s)) {
-        // Raised weapons and their pennants stand over the head on purpose; the body is measured.
+        // Raised weapons and their pennants stand over the head on purpose (they are part of the
+        // weapon arm's forearm mesh); the body is measured.
         const std::string& n = r->gameObject().name;
-        if (n == "Spear" || n == "Pennant" || n == "Axe" || n == "Staff" || n == "StaffOrb") continue;
+        if (n == "ForearmR" || n == "StaffOrb") continue;
         const engine::Mat4 m = r->transform().localToWorldMatrix();
         for (const auto& v : r->mesh->vertices) {
             const float y = m.transformPoint(v.position).y;
@@ -73,7 +114,9 @@ TEST_P(EveryKind, PartsAreSeparateObjectsThatCopiesShareMeshesFor) {
     engine::GameObject& b = skeleton(kind);
     auto pa = parts(a), pb = parts(b);
     ASSERT_EQ(pa.size(), pb.size());
-    EXPECT_GE(pa.size(), 15u);  // skull, ribs, pelvis, spine and the limbs, each free to fall away
+    // Skull, eyes, ribs, pelvis, spine, the limbs (hands and feet ride in their forearms and shins)
+    // and the cloth at the hips, each free to fall away.
+    EXPECT_GE(pa.size(), 14u);
     for (size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i]->mesh, pb[i]->mesh) << pa[i]->gameObject().name;
 }
 
@@ -81,34 +124,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::Range(0, game::kSkeletonNa
                          [](const auto& info) { return std::string(game::skeletonNameText(static_cast<SkeletonNames>(info.param))); });
 
 TEST_F(SkeletonArtTest, NoTwoKindsLookAlike) {
-    std::vector<std::set<std::string>> looks;
-    for (int k = 0; k < game::kSkeletonNameCount; ++k) looks.push_back(names(skeleton(static_cast<SkeletonNames>(k))));
-    for (size_t i = 0; i < looks.size(); ++i)
-        for (size_t j = i + 1; j < looks.size(); ++j)
-            EXPECT_NE(looks[i], looks[j]) << game::skeletonNameText(static_cast<SkeletonNames>(i)) << " and "
+    std::vector<std::set<std::tuple<std::string, size_t, long>>> kinds;
+    for (int k = 0; k < game::kSkeletonNameCount; ++k) kinds.push_back(looks(skeleton(static_cast<SkeletonNames>(k))));
+    for (size_t i = 0; i < kinds.size(); ++i)
+        for (size_t j = i + 1; j < kinds.size(); ++j)
+            EXPECT_NE(kinds[i], kinds[j]) << game::skeletonNameText(static_cast<SkeletonNames>(i)) << " and "
                                           << game::skeletonNameText(static_cast<SkeletonNames>(j)) << " wear the same gear";
 }
 
+// Gear rides in its bone's mesh: a carried weapon reaches far past the bare forearm and hand, a crown above the
+// bare skull.
 TEST_F(SkeletonArtTest, TheKindsCarryTheirWeapons) {
-    EXPECT_TRUE(names(skeleton(SkeletonNames::SwordSkeleton)).count("Sword"));
-    EXPECT_TRUE(names(skeleton(SkeletonNames::SpearSkeleton)).count("Spear"));
-    EXPECT_TRUE(names(skeleton(SkeletonNames::ArcherSkeleton)).count("Bow"));
-    EXPECT_TRUE(names(skeleton(SkeletonNames::WizardSkeleton)).count("Staff"));
-    EXPECT_TRUE(names(skeleton(SkeletonNames::WizardSkeleton)).count("Robe"));
-    EXPECT_TRUE(names(skeleton(SkeletonNames::KING)).count("Crown"));
+    namespace bone = game::art::bone;
+    engine::GameObject& plain = skeleton(SkeletonNames::StandartSkeleton);
+    const float bareArm = reach(plain, bone::kForearmR);
+    for (SkeletonNames k : {SkeletonNames::SwordSkeleton, SkeletonNames::SpearSkeleton, SkeletonNames::WizardSkeleton,
+                            SkeletonNames::TITAN, SkeletonNames::KING})
+        EXPECT_GT(reach(skeleton(k), bone::kForearmR), bareArm + 0.3f) << game::skeletonNameText(k);
+    EXPECT_GT(reach(skeleton(SkeletonNames::ArcherSkeleton), bone::kForearmL), reach(plain, bone::kForearmL) + 0.3f);
+    EXPECT_TRUE(names(skeleton(SkeletonNames::WizardSkeleton)).count("Robe"));  // hangs from the hips, falls by itself
+    EXPECT_GT(renderer(skeleton(SkeletonNames::KING), bone::kHead).mesh->bounds().max.y,
+              renderer(plain, bone::kHead).mesh->bounds().max.y);  // the crown
+    EXPECT_TRUE(names(skeleton(SkeletonNames::WizardSkeleton)).count("StaffOrb"));  // glows: its own part
 }
 
 TEST_F(SkeletonArtTest, BonesTakeTheTintAndGearKeepsItsColour) {
+    namespace bone = game::art::bone;
+    const engine::Color tint{0.5f, 0.6f, 0.7f, 1};
     engine::GameObject* o = world.createObject("Skeleton");
-    game::art::buildSkeletonVisual(*o, SkeletonNames::SwordSkeleton, {0.5f, 0.6f, 0.7f, 1});
-    for (auto* r : parts(*o)) {
-        const std::string& n = r->gameObject().name;
-        if (n == "Sword") {
-            EXPECT_EQ(r->material.color, (engine::Color{1, 1, 1, 1}));
-        } else if (n == "Hips") {
-            EXPECT_EQ(r->material.color, (engine::Color{0.5f, 0.6f, 0.7f, 1}));
-        }
-    }
+    game::art::buildSkeletonVisual(*o, SkeletonNames::SwordSkeleton, tint);
+    // A bare bone is tinted by its material, so every tint shares its mesh.
+    EXPECT_EQ(renderer(*o, bone::kSpine).material.color, tint);
+    // The sword arm's forearm shows its hand in the tint and the sword in the sword's own colours.
+    const engine::MeshRenderer& hand = renderer(*o, bone::kForearmR);
+    for (const auto& v : game::art::skeleton_mesh::hand()->vertices)
+        EXPECT_TRUE(shows(hand, {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a}));
+    for (const auto& v : game::art::skeleton_mesh::sword(0.85f)->vertices) EXPECT_TRUE(shows(hand, v.color));
 }
 
 // One colour per kind, far enough from every other kind's to name it at a glance (and from bone
@@ -127,10 +178,10 @@ TEST_F(SkeletonArtTest, EachKindHasItsOwnColourOnItsMarksAndItsMarker) {
     game::art::buildSkeletonVisual(*o, SkeletonNames::SpearSkeleton, {0.9f, 0.88f, 0.8f, 1});
     const engine::Color orange = game::art::kindColor(SkeletonNames::SpearSkeleton);
     EXPECT_EQ(marker->color, orange);
-    int marks = 0;
-    for (auto* r : parts(*o))
-        if (r->gameObject().name == "Tabard" || r->gameObject().name == "Pennant") marks += r->material.color == orange;
-    EXPECT_EQ(marks, 2);
+    // The tabard on the ribs and the pennant on the spear.
+    EXPECT_TRUE(shows(renderer(*o, game::art::bone::kChest), orange));
+    EXPECT_TRUE(shows(renderer(*o, game::art::bone::kForearmR), orange));
+    EXPECT_FALSE(shows(renderer(*o, game::art::bone::kHips), orange));
 }
 
 class SkeletonMotionTest : public SkeletonArtTest {
