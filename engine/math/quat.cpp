@@ -90,23 +90,6 @@ Vec3 Quat::eulerAngles() const {
                 static_cast<float>(wrap360(az * kR2D))};
 }
 
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // No turn (the spawn points, most parents): the formula below would give v exactly, at a cost
-    // paid on every level of every world position read.
-    if (x == 0 && y == 0 && z == 0) return v;
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    double vx = v.x, vy = v.y, vz = v.z;
-    double tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);
-    return Vec3{static_cast<float>(vx + w * tx + (y * tz - z * ty)),
-                static_cast<float>(vy + w * ty + (z * tx - x * tz)),
-                static_cast<float>(vz + w * tz + (x * ty - y * tx))};
-}
-
 Quat Quat::normalized() const {
     double l = std::sqrt(x * x + y * y + z * z + w * w);
     if (l < 1e-12) return identity();

@@ -27,6 +27,24 @@ struct Quat {
     bool operator==(const Quat&) const = default;
 };
 
+// Inline: every world position and rotation read multiplies its way down the parent chain.
+inline Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+    // No turn (the spawn points, most parents): the formula below would give v exactly, at a cost
+    // paid on every level of every world position read.
+    if (x == 0 && y == 0 && z == 0) return v;
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    double vx = v.x, vy = v.y, vz = v.z;
+    double tx = 2 * (y * vz - z * vy), ty = 2 * (z * vx - x * vz), tz = 2 * (x * vy - y * vx);
+    return Vec3{static_cast<float>(vx + w * tx + (y * tz - z * ty)),
+                static_cast<float>(vy + w * ty + (z * tx - x * tz)),
+                static_cast<float>(vz + w * tz + (x * ty - y * tx))};
+}
+
 double dot(const Quat& a, const Quat& b);
 // Normalised linear interpolation along the shorter arc; the fraction is clamped to [0, 1].
 Quat nlerp(const Quat& a, const Quat& b, float t);

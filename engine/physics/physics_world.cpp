@@ -136,6 +136,11 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     BodyRecord& r = w.checked(id, "PhysicsWorld::setPose");
     btRigidBody& b = *r.body;
     const btTransform t(toBt(rotation), toBt(position));
+    // A kinematic or static body put back exactly where it stands keeps its bounds, its broadphase
+    // entry and (kinematic) the velocity the step derives from its last move: a standing crowd costs
+    // nothing here. A dynamic body is still woken, as any placing wakes it.
+    if (!r.dynamic() && b.getWorldTransform() == t && (r.kinematic || b.getInterpolationWorldTransform() == t))
+        return;
     b.setWorldTransform(t);
     // A kinematic body keeps its previous interpolation pose, so the step sweeps it and derives
     // its velocity; anything else is teleported.

@@ -38,11 +38,17 @@ engine::Image& HudMarkerLayer::slot(size_t i) {
 }
 
 // In view, an agent is marked only while it threatens the player; anything else always.
-bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance) {
+bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t at) {
     if (distance <= threatDistance) return true;
-    auto [entry, fresh] = agents_.try_emplace(m.gameObject().handleId().packed());
-    if (fresh) entry->second = m.gameObject().getComponent<ai::AIAgent>();
-    const ai::AIAgent* agent = entry->second.get();
+    const uint64_t object = m.gameObject().handleId().packed();
+    if (agentAt_.size() <= at) agentAt_.resize(at + 1);
+    KnownAgent& known = agentAt_[at];
+    if (known.object != object) {
+        auto [entry, fresh] = agents_.try_emplace(object);
+        if (fresh) entry->second = m.gameObject().getComponent<ai::AIAgent>();
+        known = {object, entry->second};
+    }
+    const ai::AIAgent* agent = known.agent.get();
     // A marker without an agent, or whose agent has gone while the marker stays, is always shown.
     if (!agent) return true;
     return agent->state() == ai::AIAgent::State::Attacking;
@@ -65,10 +71,12 @@ void HudMarkerLayer::lateUpdate() {
         const auto& markers = hud::HudMarker::shown();
         // Agents of markers seen before; forgotten now and then, so the dead do not pile up.
         if (agents_.size() > 2 * markers.size() + 64) agents_.clear();
-        for (hud::HudMarker* m : markers) {
+        if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
+        for (size_t i = 0; i < markers.size(); ++i) {
+            hud::HudMarker* m = markers[i];
             if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
             const auto place = m->place(*cam, w, h);
-            if (place.onScreen && !threatens(*m, place.distance)) continue;
+            if (place.onScreen && !threatens(*m, place.distance, i)) continue;
             list.push_back({m, place});
         }
         // Nearest first, so a merged group shows its nearest enemy's colour.
@@ -79,9 +87,8 @@ void HudMarkerLayer::lateUpdate() {
         for (const Candidate& c : list) {
             const float size = (c.place.onScreen ? markerSize : arrowSize) * scale;
             const float apart = spacing * size;
-            bool crowded = false;
-            for (engine::Vec2 p : placed) crowded = crowded || (p - c.place.screen).length() < apart;
-            if (crowded) continue;
+            const auto near = [&](engine::Vec2 p) { return (p - c.place.screen).length() < apart; };
+            if (std::any_of(placed.begin(), placed.end(), near)) continue;
             placed.push_back(c.place.screen);
             const hud::HudMarker* m = c.marker;
             engine::Image& img = slot(used++);

@@ -107,4 +107,23 @@ TEST_F(HudMarkerLayerTest, AnAgentInViewIsMarkedOnlyWhenNearOrAttacking) {
     EXPECT_NE(shownImages()[0]->sprite, game::art::sprite::kHudMarker);
 }
 
+// The layer remembers each listed marker's agent; a marker that takes a gone one's place in the list
+// must be judged by its own agent (or its lack of one), both ways round.
+TEST_F(HudMarkerLayerTest, AMarkerInAGoneMarkersPlaceIsJudgedByItsOwnAgent) {
+    hud::HudMarker& plain = enemy({0, 0, 40});  // no agent: always marked
+    frames(2);
+    ASSERT_EQ(shownImages().size(), 1u);
+    world.destroy(&plain.gameObject());
+    frames(1);
+    hud::HudMarker& walker = enemy({0, 0, 40});
+    walker.gameObject().addComponent<ai::AIAgent>()->Target = nullptr;
+    frames(2);
+    EXPECT_TRUE(shownImages().empty()) << "the walker was judged by the gone marker's missing agent";
+    world.destroy(&walker.gameObject());
+    frames(1);
+    enemy({0, 0, 40});
+    frames(2);
+    EXPECT_EQ(shownImages().size(), 1u) << "the new marker was judged by the gone walker's agent";
+}
+
 }  // namespace
