@@ -27,6 +27,8 @@ public:
 
 private:
     void celebrate(engine::GameObject& panel);
+    // Places the label for the screen's orientation; answers the share of its full size that fits.
+    float place(engine::Text& label);
     bool inBattle_ = false;
     std::optional<float> bestBefore_;  // seconds; none when no best was stored
     engine::Handle<engine::GameObject> panel_;  // the score panel last seen

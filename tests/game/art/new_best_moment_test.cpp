@@ -1,6 +1,9 @@
 // The "new best" moment on the score panel: after a lost run that beat the stored best, and only then.
 #include "game/art/new_best_moment.hpp"
 
+#include <string>
+
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/core/player_health.hpp"
@@ -62,5 +65,43 @@ TEST_F(NewBestMomentTest, TheScorePanelOpenedFromTheMenuNeverCelebrates) {
     ASSERT_NE(panel("ScorePanel"), nullptr);
     EXPECT_EQ(label(), nullptr);
 }
+
+// The cheer is read whole on every screen shape: inside the screen and off the panel (in landscape the
+// panel reaches up to the timer, so there it stands under the panel).
+struct Shape {
+    int width, height;
+    engine::DeviceOrientation orientation;
+};
+class NewBestPlacement : public NewBestMomentTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(NewBestPlacement, StandsWhollyOnScreenAndOffThePanel) {
+    input.state.screenWidth = GetParam().width;
+    input.state.screenHeight = GetParam().height;
+    input.state.orientation = GetParam().orientation;
+    start("", 0);
+    loseAfter(3);
+    seconds(0.5f);  // past the pop
+    ASSERT_NE(label(), nullptr);
+    const engine::Rect cheer = label()->getComponent<engine::RectTransform>()->screenRect();
+    const engine::Rect board = panel("ScorePanel")->getComponent<engine::RectTransform>()->screenRect();
+    const auto w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+    EXPECT_GE(cheer.x, 0);
+    EXPECT_GE(cheer.y, 0);
+    EXPECT_LE(cheer.x + cheer.width, w);
+    EXPECT_LE(cheer.y + cheer.height, h);
+    const bool apart = cheer.y >= board.y + board.height || cheer.y + cheer.height <= board.y;
+    EXPECT_TRUE(apart) << "cheer y " << cheer.y << "+" << cheer.height << ", panel y " << board.y << "+"
+                       << board.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NewBestPlacement,
+                         testing::Values(Shape{1080, 1920, engine::DeviceOrientation::Portrait},
+                                         Shape{1080, 2400, engine::DeviceOrientation::Portrait},
+                                         Shape{1536, 2048, engine::DeviceOrientation::Portrait},
+                                         Shape{1920, 1080, engine::DeviceOrientation::LandscapeLeft},
+                                         Shape{2400, 1080, engine::DeviceOrientation::LandscapeLeft}),
+                         [](const testing::TestParamInfo<Shape>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 }  // namespace
