@@ -43,11 +43,7 @@ bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t a
     const uint64_t object = m.gameObject().handleId().packed();
     if (agentAt_.size() <= at) agentAt_.resize(at + 1);
     KnownAgent& known = agentAt_[at];
-    if (known.object != object) {
-        auto [entry, fresh] = agents_.try_emplace(object);
-        if (fresh) entry->second = m.gameObject().getComponent<ai::AIAgent>();
-        known = {object, entry->second};
-    }
+    if (known.object != object) known = {object, m.gameObject().getComponent<ai::AIAgent>()};
     const ai::AIAgent* agent = known.agent.get();
     // A marker without an agent, or whose agent has gone while the marker stays, is always shown.
     if (!agent) return true;
@@ -69,8 +65,6 @@ void HudMarkerLayer::lateUpdate() {
         };
         std::vector<Candidate> list;
         const auto& markers = hud::HudMarker::shown();
-        // Agents of markers seen before; forgotten now and then, so the dead do not pile up.
-        if (agents_.size() > 2 * markers.size() + 64) agents_.clear();
         if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
         for (size_t i = 0; i < markers.size(); ++i) {
             hud::HudMarker* m = markers[i];

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -38,11 +37,10 @@ private:
     // `at`: the marker's index in hud::HudMarker::shown() this frame.
     bool threatens(const hud::HudMarker& m, float distance, size_t at);
     std::vector<engine::Handle<engine::Image>> pool_;
-    // The agent of each marker's object by the object's handle id (an empty handle: none).
-    std::unordered_map<uint64_t, engine::Handle<ai::AIAgent>> agents_;
-    // The same, by index in the shown list: the list only shifts when markers go, so most frames
-    // find every marker's agent here without a hash lookup. An entry counts only while its object
-    // id matches the marker's (a new marker at an old index, or at a freed address, looks it up again).
+    // The agent of each marker's object (an empty handle: none), by index in the shown list: the list
+    // only shifts when markers go, so most frames find every marker's agent here without a component
+    // search. An entry counts only while its object id matches the marker's (a new marker at an old
+    // index, or at a freed address, looks it up again).
     struct KnownAgent {
         uint64_t object = 0;
         engine::Handle<ai::AIAgent> agent;
