@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "game/core/battle_values.hpp"
 #include "tests/game/audio/audio_fixture.hpp"
@@ -144,7 +145,10 @@ TEST_P(AmbientPaceTest, AmbientSoundsOnlyDuringABattleEverySixtyRealSeconds) {
     EXPECT_NEAR(played[1].realTime - played[0].realTime, 60, 0.35);
 }
 
-INSTANTIATE_TEST_SUITE_P(SlowTimeRates, AmbientPaceTest, ::testing::Values(1.0f, 2.0f, 4.0f));
+INSTANTIATE_TEST_SUITE_P(SlowTimeRates, AmbientPaceTest, ::testing::Values(1.0f, 2.0f, 4.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return "TimeScale" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(AudioManagerTest, BattleStartRestartsTheAmbientCountdown) {
     buildWithAudio();
