@@ -5,11 +5,14 @@
 #include <iostream>
 #include <unordered_set>
 
+#include <unistd.h>
+
 #include "app/game_setup.hpp"
 #include "app/null_backends.hpp"
 #include "app/options.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/video/video.hpp"
 #include "game/bot/bot.hpp"
 #include "game/core/battle_manager.hpp"
 #include "game/core/player_health.hpp"
@@ -30,17 +33,18 @@ ai::AIAgent* agentOf(engine::Transform& enemy) {
     // A wizard's container: the skeleton is its first child.
     return enemy.childCount() > 0 ? enemy.child(0)->gameObject().getComponent<ai::AIAgent>() : nullptr;
 }
-}  // namespace
 
-RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds, float sampleSeconds) {
+// One battle with its store at `prefs`; the world and its store are closed when this returns.
+RunFigures runBattleWith(const std::filesystem::path& prefs, uint64_t seed, bool fights, float limitSeconds,
+                         float sampleSeconds) {
     RunFigures f;
     f.seed = seed;
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("bench_balance_" + std::to_string(seed) + ".db");
-    std::filesystem::remove(prefs);
 
     // The back-ends and the input outlive the world: its teardown still stops voices and clips.
     app::NullBackends backends;
+    // The intro's clip decoded as `--headless` does: its file's length sets when the menu comes, so a
+    // seed here plays the battle `bonesiege --headless --bot --seed N` plays.
+    engine::FileVideoBackend video;
     engine::ScriptedInputSource input;
     engine::World world;
     input.state.screenWidth = 1080;
@@ -49,6 +53,7 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds, float sampl
     world.input().setSource(&input);
     world.input().beginFrame();
     backends.install(world);
+    world.setVideoBackend(&video);
     app::Options o;
     o.headless = true;
     o.seed = seed;
@@ -105,7 +110,20 @@ RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds, float sampl
     f.died = s.died;
     f.waves = s.wavesStarted;
     f.kills = s.kills();
-    std::filesystem::remove(prefs);
+    return f;
+}
+}  // namespace
+
+RunFigures runBattle(uint64_t seed, bool fights, float limitSeconds, float sampleSeconds) {
+    // A folder of its own for every run, removed once the store is closed: a store file deleted while
+    // open leaves its write-ahead log behind, and the next run's new store would replay it (an earlier
+    // run's choices and best score), and the leaderboard file beside it is not shared between runs.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("bench_balance_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    RunFigures f = runBattleWith(folder / "prefs.db", seed, fights, limitSeconds, sampleSeconds);
+    std::filesystem::remove_all(folder);
     return f;
 }
 
