@@ -161,6 +161,7 @@ bool createWhole(const std::string& path, std::string& error) {
         // WAL is kept in the file's header, so every opener finds the store in its final mode.
         sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     }
+    if (!store_files::exists(path)) store_files::moveOrphansAside(path);
     bool placed = link(temp.c_str(), path.c_str()) == 0;
     int why = placed ? 0 : errno;
     if (!placed && noHardLinks(why)) {

@@ -1,4 +1,5 @@
-// Making a store's folders and moving a damaged store aside with its companions.
+// Making a store's folders, moving a damaged store aside with its companions, and a dead store's
+// companions out of a new one's way.
 #include "engine/app/store_files.hpp"
 
 #include <sys/stat.h>
@@ -75,6 +76,28 @@ bool moveAside(const std::string& path, std::string& moved, std::string& error) 
                       "': " + std::generic_category().message(errno));
     }
     return true;
+}
+
+void moveOrphansAside(const std::string& path) {
+    std::string base;
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companion = path + suffix;
+        if (!exists(companion)) continue;
+        if (base.empty()) {
+            base = path + ".orphaned-" + timestampUtc();
+            std::string candidate = base;
+            for (int n = 2; exists(candidate + "-wal") || exists(candidate + "-shm") || exists(candidate + "-journal"); ++n)
+                candidate = base + "-" + std::to_string(n);
+            base = candidate;
+        }
+        const std::string moved = base + suffix;
+        if (std::rename(companion.c_str(), moved.c_str()) == 0)
+            log::warn("'" + companion + "' was left by a store that is gone; moved, unchanged, to '" + moved +
+                      "' so the new store does not take it in");
+        else
+            log::warn("could not move '" + companion + "' out of the new store's way: " +
+                      std::generic_category().message(errno));
+    }
 }
 
 void persist() {

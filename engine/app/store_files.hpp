@@ -1,4 +1,5 @@
-// File chores shared by the game's SQLite stores: making their folders, moving a damaged file aside.
+// File chores shared by the game's SQLite stores: making their folders, moving a damaged file aside,
+// and a dead store's log out of a new store's way.
 #pragma once
 
 #include <string>
@@ -16,6 +17,11 @@ bool createParents(const std::string& path, std::string& error);
 // Renames `path` and its SQLite companions (-wal, -shm, -journal) to "<path>.damaged-<UTC timestamp>"
 // (with "-2", "-3"... when taken), bytes unchanged; `moved` gets the new main name.
 bool moveAside(const std::string& path, std::string& moved, std::string& error);
+// Companions left beside a store that is gone (the game was killed, then the main file deleted)
+// belong to that store: SQLite would replay its log into a new store made at `path`. Each one is
+// renamed to "<path>.orphaned-<UTC timestamp><suffix>", bytes unchanged, with a warning naming it.
+// Call only while nothing is at `path`.
+void moveOrphansAside(const std::string& path);
 // Called after each write to a store. In the browser the store's folder is a copy in memory of the
 // page's IndexedDB, so the change is handed to IndexedDB now; elsewhere the file is already on disk.
 void persist();

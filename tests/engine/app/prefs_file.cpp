@@ -94,6 +94,38 @@ TEST_F(PrefFile, ValueSurvivesAKillRightAfterTheSetReturns) {
     EXPECT_EQ(store->getFloat("LASTSCOREFl"), 61.5f);
 }
 
+// A store killed mid-run keeps its write-ahead log beside it; a player who then deletes the store
+// to start afresh (and not the log) must get a fresh store, not the old one replayed into it.
+TEST_F(PrefFile, ALogLeftBesideADeletedStoreIsNotReplayedIntoTheNewOne) {
+    int status = inChild([&] {
+        auto store = PrefStore::open(path, nullptr);
+        if (!store->setFloat("HIGHSCOREFL", 612.5f) || !store->setInt("SettingController", 1)) _exit(1);
+        kill(getpid(), SIGKILL);  // no checkpoint: the values live in the -wal file only
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    const std::string log = readFile(path + "-wal");
+    std::filesystem::remove(path);
+
+    {
+        auto store = openClean();
+        EXPECT_EQ(store->getFloat("HIGHSCOREFL", -1), -1);
+        EXPECT_EQ(store->getInt("SettingController", -1), -1);
+        store->setInt("SettingQuality", 2);
+    }
+    // The old log is kept aside with its bytes, and the new store works across a reopen.
+    std::vector<std::string> keptLogs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.sqlite3.orphaned-") && name.ends_with("-wal")) keptLogs.push_back(entry.path().string());
+    }
+    ASSERT_EQ(keptLogs.size(), 1u);
+    EXPECT_EQ(readFile(keptLogs[0]), log);
+    auto store = openClean();
+    EXPECT_EQ(store->getInt("SettingQuality"), 2);
+    EXPECT_EQ(store->getFloat("HIGHSCOREFL", -1), -1);
+}
+
 TEST_F(PrefFile, AKillInsideATransactionKeepsNoneOfIt) {
     openClean()->setString("LASTSCORE", "0:20.016");
     int status = inChild([&] {

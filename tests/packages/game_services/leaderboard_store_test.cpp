@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,29 @@ TEST_F(LeaderboardStoreTest, TheFileSurvivesAKillDuringAWrite) {
     ASSERT_TRUE(best.has_value());
     EXPECT_GE(best->value, confirmed);
     EXPECT_TRUE(store->submit(kBoard, "ann", best->value + 1));
+}
+
+// Killed with its scores still in the log, then the file deleted to start afresh: the new board is
+// empty, not the old one replayed from the log left beside it (the board starts from an empty file,
+// and SQLite drops a log it finds beside one).
+TEST_F(LeaderboardStoreTest, ALogLeftBesideADeletedFileIsNotTakenIntoTheNewOne) {
+    const std::string path = dir / "leaderboard.sqlite3";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = LeaderboardStore::open(path, nullptr);
+        if (!store->submit(kBoard, "ann", 9000)) _exit(3);
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    std::filesystem::remove(path);
+    auto store = LeaderboardStore::open(path, nullptr);
+    EXPECT_FALSE(store->entryOf(kBoard, "ann").has_value());
+    EXPECT_TRUE(store->submit(kBoard, "bob", 10));
+    EXPECT_EQ(store->top(kBoard, 10), (std::vector<LeaderboardEntry>{{1, "bob", 10}}));
 }
 
 TEST_F(LeaderboardStoreTest, TheOutboxKeepsEachReportOnceOldestFirstAcrossOpenings) {
