@@ -1,7 +1,10 @@
-// The file back-end: one decoder per playing clip.
+// The file back-end: one decoder per playing clip, or its poster where nothing decodes.
+#include <cstdio>
+
 #include "engine/app/log.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/render/png_file.hpp"
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
 #include "engine/video/webm_length.hpp"
@@ -17,16 +20,45 @@ constexpr bool kHasDecoder = true;
 #endif
 }  // namespace
 
-FileVideoBackend::FileVideoBackend() = default;
+struct FileVideoBackend::Poster {
+    DecodedFrame frame;
+    uint64_t serial = 0;
+};
+
+std::string posterPathFor(const std::string& clipPath) {
+    const size_t slash = clipPath.find_last_of('/');
+    const size_t dot = clipPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? clipPath.substr(0, dot) : clipPath) + ".poster.png";
+}
+
+FileVideoBackend::FileVideoBackend() : FileVideoBackend(kHasDecoder) {}
+FileVideoBackend::FileVideoBackend(bool decodes) : decodes_(decodes && kHasDecoder) {}
 FileVideoBackend::~FileVideoBackend() = default;
 
 void FileVideoBackend::begin(VideoPlayer& player) {
     playing_.erase(&player);
+    posters_.erase(&player);
     if (!player.clip || player.clip->path.empty()) return;
-    // With no decoder in the build the clip shows nothing but lasts as long as the desktop plays it:
-    // its file's header gives that length; without the file it keeps its stated length.
-    if (!kHasDecoder) {
+    // Without decoding, the clip lasts as long as the desktop plays it (its file's header gives that
+    // length; without the file it keeps its stated length) and shows its poster, when it has one.
+    if (!decodes_) {
         if (auto seconds = webmLength(player.clip->path)) player.setLength(*seconds);
+        const std::string posterPath = posterPathFor(player.clip->path);
+        if (std::FILE* probe = std::fopen(posterPath.c_str(), "rb")) {
+            std::fclose(probe);
+            std::string error;
+            if (auto picture = readPng(posterPath, &error)) {
+                // Every poster shown is a picture the renderer has not had yet.
+                static uint64_t posterSerial = uint64_t{1} << 62;
+                auto poster = std::make_unique<Poster>();
+                poster->frame.picture = std::move(*picture);
+                poster->serial = ++posterSerial;
+                posters_[&player] = std::move(poster);
+            } else {
+                log::warn("video: " + error + "; the clip shows nothing");
+            }
+        }
         return;
     }
     std::string error;
@@ -50,11 +82,16 @@ void FileVideoBackend::begin(VideoPlayer& player) {
 }
 
 void FileVideoBackend::end(VideoPlayer& player) {
+    posters_.erase(&player);
     if (playing_.erase(&player) == 0) return;
     if (auto* source = player.gameObject().getComponent<AudioSource>()) source->stop();
 }
 
 const DecodedFrame* FileVideoBackend::currentFrame(const VideoPlayer& player, uint64_t& serial) {
+    if (auto poster = posters_.find(&player); poster != posters_.end()) {
+        serial = poster->second->serial;
+        return &poster->second->frame;
+    }
     auto it = playing_.find(&player);
     if (it == playing_.end()) return nullptr;
     // A picture about to be drawn waits a little for the decoder, so a fast headless run still shows

@@ -43,12 +43,18 @@ public:
     const char* name() const override { return "null"; }
 };
 
+// The still a build without a decoder shows for a clip: "intro.webm" -> "intro.poster.png" beside it.
+std::string posterPathFor(const std::string& clipPath);
+
 // Decodes the clip's file (on a thread of its own) and hands the renderer the frame for the player's
 // time; the player takes the file's length. A file that cannot be read logs one line naming it and the
 // clip ends at once, so whatever waits for its end goes on.
+// Without decoding (the browser build has no decoder) the player lasts the length the file's header
+// states, and shows the clip's poster (posterPathFor) all that time when there is one.
 class FileVideoBackend : public VideoBackend {
 public:
     FileVideoBackend();
+    explicit FileVideoBackend(bool decodes);
     ~FileVideoBackend() override;
     void begin(VideoPlayer& player) override;
     void end(VideoPlayer& player) override;
@@ -57,7 +63,10 @@ public:
     void advance(VideoPlayer& player) override;
 
 private:
+    bool decodes_;
     std::map<const VideoPlayer*, std::unique_ptr<VideoDecoder>> playing_;
+    struct Poster;
+    std::map<const VideoPlayer*, std::unique_ptr<Poster>> posters_;
 };
 
 class VideoPlayer : public Component {

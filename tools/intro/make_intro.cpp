@@ -1,6 +1,8 @@
 // Renders the intro clip with the game's own renderer and art (the castle at dusk, skeletons rising out
-// of the ground, the title) and encodes it as WebM/VP9. Run again after changing the art:
+// of the ground, the title) and encodes it as WebM/VP9. Run again after changing the art, then the
+// poster the browser shows in its place (it has no decoder):
 //   build/tools/make_intro assets/video/intro.webm
+//   build/tools/make_intro --poster assets/video/intro.webm assets/video/intro.poster.png
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "engine/math/mathf.hpp"
 #include "engine/platform/sdl_window.hpp"
 #include "engine/render/gl/gl_render_backend.hpp"
+#include "engine/render/png_file.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/scene_lighting.hpp"
 #include "engine/ui/widgets.hpp"
@@ -85,9 +88,32 @@ std::vector<float> soundTrack(int rate, float seconds) {
 
 }  // namespace
 
+// The clip's poster, for a build that cannot decode it: the picture at `seconds`, when the title is in.
+int writePoster(const std::string& clipPath, const std::string& pngPath, double seconds) {
+    std::string error;
+    auto decoder = engine::VideoDecoder::open(clipPath, &error);
+    if (!decoder) {
+        std::cerr << "make_intro: " << error << "\n";
+        return 1;
+    }
+    const engine::DecodedFrame* frame = decoder->frameAt(seconds, 10000);
+    if (!frame || frame->picture.empty()) {
+        std::cerr << "make_intro: '" << clipPath << "' has no picture at " << seconds << " s\n";
+        return 1;
+    }
+    if (!engine::writePng(pngPath, frame->picture, &error)) {
+        std::cerr << "make_intro: " << error << "\n";
+        return 1;
+    }
+    std::cout << "make_intro: wrote the picture at " << frame->time << " s of " << clipPath << " to " << pngPath << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--poster") return writePoster(argv[2], argv[3], 2.6);
     if (argc != 2) {
-        std::cerr << "usage: make_intro OUTPUT.webm\n";
+        std::cerr << "usage: make_intro OUTPUT.webm\n"
+                     "       make_intro --poster CLIP.webm OUTPUT.png   (the still a build without a decoder shows)\n";
         return 2;
     }
     engine::World world;

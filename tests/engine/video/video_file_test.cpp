@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
+#include "engine/app/asset_root.hpp"
+#include "engine/app/log.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/pixel_image.hpp"
+#include "engine/render/png_file.hpp"
 #include "engine/video/video.hpp"
 #include "engine/video/video_file.hpp"
+#include "engine/video/webm_length.hpp"
 #include "tests/engine/app/temp_dir.hpp"
 #include "tests/engine/world_fixture.hpp"
 
@@ -193,6 +198,74 @@ TEST_F(VideoPlayerOnFiles, AMissingFileEndsAtOnce) {
     int ends = 0;
     EXPECT_LE(framesUntilEnd(dir / "nothing-here.webm", ends), 1);
     EXPECT_EQ(ends, 1);
+}
+
+// Where nothing decodes (the browser), the clip lasts its file's stated length and shows its poster.
+class VideoPlayerWithoutDecoding : public testing_support::WorldTest {
+protected:
+    VideoPlayerWithoutDecoding() { world.setVideoBackend(&backend); }
+    engine::VideoPlayer* play(const std::string& path) {
+        auto* player = world.createObject("Cam")->addComponent<engine::VideoPlayer>();
+        player->clip = std::make_shared<engine::VideoClip>(engine::VideoClip{"Clip", 5.0f, path});
+        player->playOnAwake = false;
+        player->play();
+        return player;
+    }
+    engine::FileVideoBackend backend{false};
+};
+
+TEST_F(VideoPlayerWithoutDecoding, TheIntroShowsItsPosterForItsFilesLength) {
+    const std::string intro = engine::assetPath("video/intro.webm").string();
+    EXPECT_EQ(engine::posterPathFor(intro), engine::assetPath("video/intro.poster.png").string());
+    engine::VideoPlayer* player = play(intro);
+    EXPECT_DOUBLE_EQ(player->length(), engine::webmLength(intro).value_or(-1));
+    uint64_t serial = 0, again = 0;
+    const engine::DecodedFrame* f = backend.currentFrame(*player, serial);
+    ASSERT_TRUE(f);
+    std::string error;
+    auto poster = engine::readPng(engine::posterPathFor(intro), &error);
+    ASSERT_TRUE(poster) << error;
+    EXPECT_EQ(f->picture.width, poster->width);
+    EXPECT_EQ(f->picture.height, poster->height);
+    EXPECT_TRUE(f->picture.rgba == poster->rgba);
+    frames(3, 0.5f);
+    EXPECT_EQ(backend.currentFrame(*player, again), f);
+    EXPECT_EQ(again, serial);  // the same picture: the renderer uploads it once
+    player->stop();
+    EXPECT_FALSE(backend.currentFrame(*player, serial));
+}
+
+TEST_F(VideoPlayerWithoutDecoding, NoPosterOrABrokenOneShowsNothingAndKeepsTheLength) {
+    engine::test_support::TempDir dir;
+    const std::string clip = dir / "clip.webm";
+    std::filesystem::copy_file(engine::assetPath("video/intro.webm"), clip);
+    {
+        SCOPED_TRACE("no poster");
+        engine::VideoPlayer* player = play(clip);
+        uint64_t serial = 0;
+        EXPECT_FALSE(backend.currentFrame(*player, serial));
+        EXPECT_DOUBLE_EQ(player->length(), engine::webmLength(clip).value_or(-1));
+    }
+    {
+        SCOPED_TRACE("a poster that is not a picture");
+        std::ofstream(dir / "clip.poster.png") << "not a picture";
+        engine::log::setEcho(false);
+        uint64_t cursor = engine::log::endCursor();
+        engine::VideoPlayer* player = play(clip);
+        engine::log::setEcho(true);
+        uint64_t serial = 0;
+        EXPECT_FALSE(backend.currentFrame(*player, serial));
+        EXPECT_DOUBLE_EQ(player->length(), engine::webmLength(clip).value_or(-1));
+        const auto lines = engine::log::linesSince(cursor);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(dir / "clip.poster.png"), std::string::npos) << lines.back();
+    }
+}
+
+TEST(VideoPoster, PathReplacesTheClipsExtension) {
+    EXPECT_EQ(engine::posterPathFor("assets/video/intro.webm"), "assets/video/intro.poster.png");
+    EXPECT_EQ(engine::posterPathFor("a.b/clip"), "a.b/clip.poster.png");
+    EXPECT_EQ(engine::posterPathFor("clip.webm"), "clip.poster.png");
 }
 
 }  // namespace
