@@ -1,6 +1,7 @@
 // The browser build in a real browser: Debian's Chromium, headless, WebGL2 on SwiftShader, driven over
 // the DevTools protocol. Checks that the page loads, the menu draws, a click on the play button starts
-// a battle, the sound starts behind the "Tap to start" gate and reaches the browser's audio output,
+// a battle, the intro shows its clip's still, the sound starts behind the "Tap to start" gate and
+// reaches the browser's audio output,
 // F11 and a phone's first touch take the whole screen, the stores survive a reload, the language
 // follows the browser's and Japanese draws its glyphs, and a browser without WebGL2 gets a clear
 // message. Screenshots go to the output folder.
@@ -22,6 +23,7 @@ if (!pageDir || !nativeGame || !outDir) {
   process.exit(2);
 }
 const WIDTH = 540, HEIGHT = 960;
+const repoDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
 fs.mkdirSync(outDir, { recursive: true });
 const children = [];
 const cleanups = [];
@@ -317,8 +319,24 @@ async function main() {
 
   // A first visit: the page loads, the intro passes, the menu draws, the play button starts a battle.
   let b = await Browser.launch("en-US");
+  // Notes the moment of the game's first frame, to tell whether the intro can still be showing.
+  await b.send("Page.addScriptToEvaluateOnNewDocument", { source:
+    "(function seen() { if (window.bonesiegeReady) window.firstFrameAt = performance.now(); else requestAnimationFrame(seen); })();" });
   await b.send("Page.navigate", { url: url + "index.html" });
   check(await b.waitFor("window.bonesiegeReady === true", 60), "the page loads and the game draws its first frame");
+  // The browser has no video decoder: the intro shows the clip's still, under the translucent gate.
+  const intro = await b.screenshot("intro-en");
+  const introAge = await b.eval("performance.now() - window.firstFrameAt");
+  if (introAge < 2500) {
+    const poster = readPng(fs.readFileSync(path.join(repoDir, "assets/video/intro.poster.png")));
+    const gated = { width: poster.width, height: poster.height,
+      pixels: poster.pixels.map((v, i) => Math.round(v * 0.45 + [16, 16, 20][i % 3] * 0.55)) };
+    const top = { left: 0, top: 0, width: WIDTH, height: 300 };  // the crest and the title, clear of the gate's words
+    const d = poster.width === WIDTH && poster.height === HEIGHT ? regionDifference(intro, gated, top) : 255;
+    check(d < 12, `the intro shows the clip's still under the gate (difference ${d.toFixed(1)})`);
+  } else {
+    console.log(`note: the first picture came ${introAge.toFixed(0)} ms into the intro; its still is not checked`);
+  }
   check(await b.eval("document.title") === "Bone Siege", "the page's title is the game's");
   check(await b.eval("getComputedStyle(document.getElementById('cover')).display") === "none", "the loading screen goes once the game draws");
   check(await b.eval("Module.ENV.LANG") === "en_US.UTF-8", "the game is told the browser's language (en-US)");
