@@ -91,7 +91,11 @@ void BattleHud::lateUpdate() {
         if (alive && s->spawnState != SpawnState::COUNTING && lastState_ == SpawnState::COUNTING) {
             ++waves_;
             const int index = s->nextWave;
-            if (index >= 0 && index < static_cast<int>(s->waveSettings.size())) showBanner(s->waveSettings[index].WaveName);
+            if (index >= 0 && index < static_cast<int>(s->waveSettings.size())) {
+                const std::string& name = s->waveSettings[index].WaveName;
+                const auto& localised = battleHooks().localisedWaveName;
+                showBanner(localised ? localised(name) : name);
+            }
         }
         lastState_ = s->spawnState;
     }

@@ -53,6 +53,8 @@ struct BattleHooks {
     // The localised text of a LanguageManager field ("ScoreHeaderText", ...); unset keeps the
     // layout's own text.
     std::function<std::string(std::string_view field)> localisedText;
+    // The wave the wave table names `english`, in the player's language; unset shows the name as is.
+    std::function<std::string(std::string_view english)> localisedWaveName;
 };
 
 // The hooks the running game uses; later parts fill them in from game::registerGame.

@@ -93,6 +93,7 @@ void LanguageManager::CheckLanguage() {
     for (size_t i = 0; i < table->languages.size() && column < 0; ++i)
         if (saved.find(table->languages[i].code) != std::string::npos) column = static_cast<int>(i);
     if (column < 0) return;
+    column_ = column;
     for (const LanguageTable::Row& row : table->rows) {
         const std::string& text = row.cells[static_cast<size_t>(column)];
         if (row.field == "PlayText") {
@@ -102,6 +103,11 @@ void LanguageManager::CheckLanguage() {
         }
     }
     SiteLinkText = siteAddress;
+}
+
+std::string LanguageManager::waveName(std::string_view english) const {
+    if (!table) return std::string(english);
+    return table->waveName(english, column_ >= 0 ? column_ : table->column("en"));
 }
 
 std::string* LanguageManager::field(std::string_view name) {

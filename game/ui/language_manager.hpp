@@ -75,11 +75,18 @@ public:
     // A string field by its name ("SettingsText", "turkish", ...); null for any other name.
     std::string* field(std::string_view name);
 
+    // The wave the wave table calls `english`, in the language CheckLanguage last found (English
+    // before that, or when the table does not name that wave).
+    std::string waveName(std::string_view english) const;
+
     ~LanguageManager() override;
     void awake() override;
     void start() override;
     void onDestroy() override;
     void reflect(engine::Reflector& r) override;
+
+private:
+    int column_ = -1;  // the table's column of the language CheckLanguage found; -1 before
 };
 
 }  // namespace game

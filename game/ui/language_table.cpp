@@ -50,6 +50,18 @@ std::vector<LanguageTable::Language> readLanguages(const FieldReader& top) {
     return out;
 }
 
+LanguageTable::WaveName readWaveName(const FieldReader& e, const std::vector<LanguageTable::Language>& languages) {
+    std::vector<std::string_view> allowed;
+    for (const auto& l : languages) allowed.push_back(l.code);
+    refuseOtherKeys(e, allowed);
+    LanguageTable::WaveName name;
+    for (size_t c = 0; c < languages.size(); ++c) {
+        name.cells[c] = e.text(languages[c].code);
+        if (name.cells[c].empty()) e.fail(languages[c].code, "must not be empty");
+    }
+    return name;
+}
+
 LanguageTable::Row readRow(const FieldReader& e, const std::vector<LanguageTable::Language>& languages) {
     std::vector<std::string_view> allowed{"field"};
     for (const auto& l : languages) allowed.push_back(l.code);
@@ -79,6 +91,14 @@ const LanguageTable::Row* LanguageTable::row(std::string_view field) const {
     return nullptr;
 }
 
+std::string LanguageTable::waveName(std::string_view english, int col) const {
+    const int en = column("en");
+    if (en < 0 || col < 0 || col >= static_cast<int>(languages.size())) return std::string(english);
+    for (const WaveName& w : waveNames)
+        if (w.cells[static_cast<size_t>(en)] == english) return w.cells[static_cast<size_t>(col)];
+    return std::string(english);
+}
+
 const std::vector<std::string_view>& languageTextFields() {
     static const std::vector<std::string_view> fields = {
         "PlayText",         "SettingsText",        "GameSoundsText",    "MusicText",         "SoundText",
@@ -102,7 +122,7 @@ const std::vector<std::string_view>& languageCodes() {
 LanguageTable loadLanguageTable(const std::filesystem::path& file) {
     const nlohmann::json doc = tables::readJsonFile(file);
     FieldReader top(file.filename().string(), "", doc);
-    refuseOtherKeys(top, {"languages", "texts"});
+    refuseOtherKeys(top, {"languages", "texts", "waveNames"});
     LanguageTable table;
     table.languages = readLanguages(top);
     const auto& list = top.array("texts");
@@ -114,6 +134,17 @@ LanguageTable loadLanguageTable(const std::filesystem::path& file) {
     }
     for (std::string_view field : languageTextFields())
         if (!table.row(field)) top.fail("texts", "has no row for the field '" + std::string(field) + "'");
+    if (top.object().contains("waveNames")) {
+        const auto& names = top.array("waveNames");
+        const size_t en = static_cast<size_t>(table.column("en"));
+        for (size_t i = 0; i < names.size(); ++i) {
+            FieldReader e = top.element("waveNames", i, tables::entryLabel(names[i], "en"));
+            LanguageTable::WaveName name = readWaveName(e, table.languages);
+            for (const LanguageTable::WaveName& w : table.waveNames)
+                if (w.cells[en] == name.cells[en]) e.fail("en", "'" + name.cells[en] + "' has a row already; one row per wave name");
+            table.waveNames.push_back(std::move(name));
+        }
+    }
     return table;
 }
 

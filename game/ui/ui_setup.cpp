@@ -139,6 +139,10 @@ void installLocalisedTextHook(const std::shared_ptr<const LanguageTable>& table)
         const LanguageTable::Row* row = table->row(name);
         return row ? row->cells[static_cast<size_t>(table->column("en"))] : std::string(name);
     };
+    battleHooks().localisedWaveName = [](std::string_view english) -> std::string {
+        if (LanguageManager* lang = LanguageManager::Instance) return lang->waveName(english);
+        return std::string(english);
+    };
 }
 
 void registerUi(engine::World&) {

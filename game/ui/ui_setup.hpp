@@ -17,7 +17,7 @@ struct LanguageTable;
 void addUiToBattleScene(BattleSceneRefs& refs, const std::shared_ptr<const LanguageTable>& table);
 
 // Fills battleHooks().localisedText: a field of the language manager by name (the English text of
-// `table` while there is no manager).
+// `table` while there is no manager), and battleHooks().localisedWaveName from the manager.
 void installLocalisedTextHook(const std::shared_ptr<const LanguageTable>& table);
 
 // Loads texts.json (a broken file stops the start with a tables::DataError naming it) and registers the

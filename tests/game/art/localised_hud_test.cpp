@@ -1,4 +1,5 @@
-// The battle's own words in the player's language: the wave counter and banner, and the new-best cheer.
+// The battle's own words in the player's language: the wave counter, the banner with the wave's name,
+// and the new-best cheer.
 #include <gtest/gtest.h>
 
 #include "engine/render/font_library.hpp"
@@ -8,6 +9,7 @@
 #include "game/combat/combat_setup.hpp"
 #include "game/core/player_health.hpp"
 #include "game/core/pref_keys.hpp"
+#include "game/enemies/spawn_manager.hpp"
 #include "game/scenes/feel_extension.hpp"
 #include "game/ui/language_manager.hpp"
 #include "tests/game/ui/ui_scene_fixture.hpp"
@@ -37,6 +39,13 @@ protected:
     std::string cell(const char* field, const std::string& code) {
         return table()->row(field)->cells[static_cast<size_t>(table()->column(code))];
     }
+    // The table's own cell for the wave the wave table calls `english` ("" when it has no row).
+    std::string waveNameCell(const std::string& english, const std::string& code) {
+        const size_t en = static_cast<size_t>(table()->column("en"));
+        for (const auto& w : table()->waveNames)
+            if (w.cells[en] == english) return w.cells[static_cast<size_t>(table()->column(code))];
+        return {};
+    }
     // Plays until the first wave has come and its banner is up.
     void untilTheFirstWave() {
         press("PlayButton");
@@ -54,6 +63,15 @@ TEST_P(LocalisedHudTest, TheWaveCounterTheBannerAndTheCheerSpeakTheSavedLanguage
     const std::string wave1 = game::art::waveCaption(cell("WaveText", GetParam()), 1);
     EXPECT_EQ(textOf("WaveCounter"), wave1);
     EXPECT_EQ(textOf("WaveBannerNumber"), wave1);
+    // The banner names the wave that began: a battle's first is the table's entry 1 (the spawner's
+    // starting nextWave; that small wave is placed and done within its frame).
+    auto* spawner = battle().gameObject().getComponent<game::SpawnManager>();
+    ASSERT_GE(spawner->waveSettings.size(), 2u);
+    const std::string& english = spawner->waveSettings[1].WaveName;
+    const std::string name = waveNameCell(english, GetParam());
+    ASSERT_FALSE(name.empty()) << english;
+    EXPECT_EQ(textOf("WaveBanner"), name);
+    EXPECT_EQ(textOf("WaveBannerShadow"), name);
     battle().Player->getComponent<game::PlayerHealth>()->DamagePlayer(10000);  // the first run is a best
     frames(3);
     EXPECT_EQ(textOf("NewBest"), cell("NewBestText", GetParam()));
@@ -81,7 +99,7 @@ void expectFitsWithFaces(engine::Text& t) {
 
 class HudTextFitTest : public LocalisedHudTest {};
 
-TEST_P(HudTextFitTest, TwoDigitWavesAndTheCheerFitWithAFaceForEveryLetter) {
+TEST_P(HudTextFitTest, TwoDigitWavesEveryWaveNameAndTheCheerFitWithAFaceForEveryLetter) {
     if (!engine::text::FontLibrary::shared().ready()) GTEST_SKIP() << engine::text::FontLibrary::shared().problem();
     prefs().setString(game::prefkeys::language, GetParam());
     start();
@@ -91,6 +109,13 @@ TEST_P(HudTextFitTest, TwoDigitWavesAndTheCheerFitWithAFaceForEveryLetter) {
         ASSERT_NE(t, nullptr) << name;
         t->text = game::art::waveCaption(cell("WaveText", GetParam()), 88);
         expectFitsWithFaces(*t);
+    }
+    // Every wave's name in the banner, the longest of them included.
+    engine::Text* banner = textAt("WaveBanner");
+    ASSERT_NE(banner, nullptr);
+    for (const auto& w : table()->waveNames) {
+        banner->text = w.cells[static_cast<size_t>(table()->column(GetParam()))];
+        expectFitsWithFaces(*banner);
     }
     battle().Player->getComponent<game::PlayerHealth>()->DamagePlayer(10000);
     frames(3);

@@ -59,6 +59,28 @@ TEST(LanguageTableTest, CellsAreTheGamesOwnTexts) {
     for (size_t i = 0; i < game::kLanguageCount; ++i) EXPECT_EQ(t.languages[i].name, ownNames[i]);
 }
 
+// Every wave the wave table names has its name in every language, and a name the table does not hold
+// (or a column it does not have) shows as written.
+TEST(LanguageTableTest, EveryWaveOfTheWaveTableIsNamedInEveryLanguage) {
+    const LanguageTable& t = realTable();
+    const nlohmann::json waves = game::tables::readJsonFile(game::uiDataDirectory().parent_path() / "combat" / "waves.json");
+    ASSERT_FALSE(waves["waves"].empty());
+    const int en = t.column("en");
+    for (const auto& w : waves["waves"]) {
+        const std::string english = w["name"];
+        EXPECT_EQ(t.waveName(english, en), english);
+        for (size_t c = 0; c < game::kLanguageCount; ++c) {
+            if (static_cast<int>(c) == en) continue;
+            EXPECT_NE(t.waveName(english, static_cast<int>(c)), english) << english << " in " << t.languages[c].code;
+        }
+    }
+    EXPECT_EQ(t.waveName("First Bones", t.column("de")), "Erste Knochen");
+    EXPECT_EQ(t.waveName("Twin Titans", t.column("ja")), "双子の巨人");
+    EXPECT_EQ(t.waveName("A Wave Nobody Named", t.column("de")), "A Wave Nobody Named");
+    EXPECT_EQ(t.waveName("First Bones", -1), "First Bones");
+    EXPECT_EQ(t.waveName("First Bones", static_cast<int>(game::kLanguageCount)), "First Bones");
+}
+
 // A file made from the real one with one change, and what the refusal must name.
 struct BrokenFile {
     const char* name;
@@ -109,7 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"TenLanguages", [](nlohmann::json& d) { d["languages"].erase(10); }, {"languages", "10 languages"}},
         BrokenFile{"WrongOwnNameField", [](nlohmann::json& d) { d["languages"][3]["nameField"] = "portuguese"; },
                    {"nameField", "portoguese"}},
-        BrokenFile{"UnknownTopKey", [](nlohmann::json& d) { d["font"] = "Noto"; }, {"'font'"}}),
+        BrokenFile{"UnknownTopKey", [](nlohmann::json& d) { d["font"] = "Noto"; }, {"'font'"}},
+        BrokenFile{"WaveNameWithoutALanguage", [](nlohmann::json& d) { d["waveNames"][2].erase("ru"); }, {"waveNames", "Rattle", "'ru'"}},
+        BrokenFile{"EmptyWaveName", [](nlohmann::json& d) { d["waveNames"][0]["ja"] = ""; }, {"waveNames", "Warm-up", "'ja'"}},
+        BrokenFile{"WaveNamedTwice", [](nlohmann::json& d) { d["waveNames"].push_back(d["waveNames"][1]); },
+                   {"First Bones", "one row per wave name"}},
+        BrokenFile{"UnknownKeyInAWaveName", [](nlohmann::json& d) { d["waveNames"][1]["field"] = "WaveText"; }, {"First Bones", "'field'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
