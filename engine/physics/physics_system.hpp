@@ -93,6 +93,7 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;      // creation order, for deterministic delivery
     std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync
     std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild
+    static constexpr size_t kDirtyRoomKept = 1024;   // entries of room dirty_ keeps when drained
     bool writingBack_ = false;                       // poses are being copied from the simulation
     Vec3 gravity_{0, -9.81f, 0};
     struct PendingContact;
