@@ -132,8 +132,8 @@ private:
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
     Vec3 center{};
+    bool isTrigger = false;  // beside the flag below, so that a capsule's sizes fill no hole
     // The object's colliders become parts of its parent's bodies (when the parent has a collider or
     // a rigid body, and this object no active rigid body of its own): one body moves instead of
     // two, and contacts, hits and triggers still name this object and its layer. The object may be
