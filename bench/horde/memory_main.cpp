@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
     bench::HordeBattle battle(s);
 
     std::map<std::string, Tally> byType;
-    engine::GameObject* spawnParent = game::BattleManager::Instance->SpawnParent.get();
+    engine::GameObject* spawnParent = game::BattleManager::Instance ? game::BattleManager::Instance->SpawnParent.get() : nullptr;
+    if (!spawnParent) {
+        std::fprintf(stderr, "bench_horde_memory: the battle has no spawn parent to walk\n");
+        return 1;
+    }
     // The spawn points are the parent's children; the skeletons hang under them.
     for (engine::Transform* point : spawnParent->transform().children())
         for (engine::Transform* skeleton : point->children()) walk(skeleton->gameObject(), byType);
