@@ -1,10 +1,12 @@
 // The components an object owns, in order: the first one lives inside the list itself, so the many
-// objects that carry a single component (a bone and its mesh) cost no separate allocation for it.
+// objects that carry a single component (a bone and its mesh) cost no separate allocation for it;
+// the list is two words in all.
 #pragma once
 
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -15,10 +17,13 @@ class ComponentList {
 public:
     using Owned = std::unique_ptr<Component>;
 
-    ComponentList() = default;
+    ComponentList() { new (&slot_.one) Owned(); }
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
-    ~ComponentList() { clear(); }
+    ~ComponentList() {
+        clear();
+        slot_.one.~Owned();
+    }
 
     Owned* begin() { return data(); }
     Owned* end() { return data() + size_; }
@@ -36,7 +41,7 @@ public:
     }
 
     void push_back(Owned c) {
-        if (size_ == capacity()) grow();
+        if (size_ == capacity_) grow();
         data()[size_++] = std::move(c);
     }
     // Drops [first, end()); the components there go with it (as after std::remove_if).
@@ -51,26 +56,40 @@ public:
     void clear() {
         for (Owned& c : *this) c.reset();
         size_ = 0;
-        heap_.reset();
-        heapCapacity_ = 0;
+        if (onHeap()) {
+            delete[] slot_.many;
+            new (&slot_.one) Owned();
+            capacity_ = 1;
+        }
     }
 
 private:
-    Owned* data() { return heap_ ? heap_.get() : &inline_; }
-    const Owned* data() const { return heap_ ? heap_.get() : &inline_; }
-    uint32_t capacity() const { return heap_ ? heapCapacity_ : 1; }
+    // One word holds either the only component or, once there are more, the heap array of them.
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        Owned one;
+        Owned* many;
+    };
+
+    bool onHeap() const { return capacity_ > 1; }
+    Owned* data() { return onHeap() ? slot_.many : &slot_.one; }
+    const Owned* data() const { return onHeap() ? slot_.many : &slot_.one; }
     void grow() {
-        const uint32_t wanted = capacity() * 2;
-        auto bigger = std::make_unique<Owned[]>(wanted);
+        // By halves rather than doubling (1, 2, 3, 4, 6, 9, 13...): an object's list is built once
+        // and kept, so the room left over stays with it for good.
+        const uint32_t wanted = capacity_ < 4 ? capacity_ + 1 : capacity_ + capacity_ / 2;
+        auto* bigger = new Owned[wanted];
         for (uint32_t i = 0; i < size_; ++i) bigger[i] = std::move(data()[i]);
-        heap_ = std::move(bigger);
-        heapCapacity_ = wanted;
+        if (onHeap()) delete[] slot_.many;
+        else slot_.one.~Owned();  // empty now: its component moved into the array
+        slot_.many = bigger;
+        capacity_ = wanted;
     }
 
-    Owned inline_;  // the first component while there is only room for one
-    std::unique_ptr<Owned[]> heap_;
+    Slot slot_;
     uint32_t size_ = 0;
-    uint32_t heapCapacity_ = 0;
+    uint32_t capacity_ = 1;  // 1: the component, if any, lives in slot_.one
 };
 
 }  // namespace engine

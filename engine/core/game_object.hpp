@@ -26,6 +26,18 @@ public:
     std::string name;
     InternedText tag = "Untagged";  // one of a few words, stored once for every object that has it
     int layer = 0;  // 0..31
+    // Survives scene loads (only meaningful on root objects).
+    bool dontDestroyOnLoad = false;
+
+private:
+    // Here, beside the public flag, the state flags fill the word the layer starts (a horde holds
+    // tens of thousands of objects).
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool destroyRequested_ : 1 = false;
+    bool movedQueued_ : 1 = false;  // the physics has been told of a move it has not synced yet
+
+public:
 
     World& world() const { return *world_; }
     Transform& transform() { return transform_; }
@@ -87,8 +99,6 @@ public:
     Component* getComponentByTypeName(std::string_view typeName) const;
     const ComponentList& components() const { return components_; }
 
-    // Survives scene loads (only meaningful on root objects).
-    bool dontDestroyOnLoad = false;
     // Orders objects by creation: an earlier object has a smaller rank (ranks close up as objects
     // go, keeping their order).
     size_t creationRank() const { return slot_; }
@@ -116,17 +126,13 @@ private:
     // Recomputes activeInHierarchy_ for this object and its subtree from the parent's.
     void refreshActiveInHierarchy();
 
-    // Laid out largest first with the flags together: a horde holds tens of thousands of these.
+    // Laid out largest first (the flags are above, beside the layer): a horde holds tens of thousands of these.
     World* world_;
     Transform transform_;
     ComponentList components_;
     PhysicsBody* physicsBody_ = nullptr;  // the physics system's record of this object, if any
     uint32_t slot_ = 0;                   // index in the world's object list
     uint32_t bodiesBelow_ = 0;            // physics records among its descendants
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool destroyRequested_ = false;
-    bool movedQueued_ = false;  // the physics has been told of a move it has not synced yet
     // Only moves that can carry a body matter to the physics (an animated bone with no body below does not).
     bool carriesBodies() const { return physicsBody_ != nullptr || bodiesBelow_ != 0; }
     // The transform keeps the answer to "tell the physics about a move?" beside its own data, so

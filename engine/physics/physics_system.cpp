@@ -312,6 +312,9 @@ void PhysicsSystem::forgetMoves() {
         }
     moved_.clear();
     dirty_.clear();
+    // A horde's spawn marks every new body many times over (each collider and body added): the
+    // list's room for that burst goes back once it is drained, while the few a frame marks later keep theirs.
+    if (dirty_.capacity() > kDirtyRoomKept) std::vector<Handle<GameObject>>().swap(dirty_);
 }
 
 void PhysicsSystem::syncBodies() {

@@ -93,6 +93,7 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;      // creation order, for deterministic delivery
     std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync
     std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild
+    static constexpr size_t kDirtyRoomKept = 1024;   // entries of room dirty_ keeps when drained
     bool writingBack_ = false;                       // poses are being copied from the simulation
     Vec3 gravity_{0, -9.81f, 0};
     struct PendingContact;
@@ -131,8 +132,8 @@ private:
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
     Vec3 center{};
+    bool isTrigger = false;  // beside the flag below, so that a capsule's sizes fill no hole
     // The object's colliders become parts of its parent's bodies (when the parent has a collider or
     // a rigid body, and this object no active rigid body of its own): one body moves instead of
     // two, and contacts, hits and triggers still name this object and its layer. The object may be

@@ -163,6 +163,10 @@ Mesh plane(float width, float depth, int divisions) {
 MeshRef share(Mesh m) {
     static std::atomic<uint64_t> next{1};
     m.id = next++;
+    // A shared mesh never changes again and often lives as long as the process: the room its
+    // building left at the end of each array (grown by doubling, up to half of it) goes back.
+    m.vertices.shrink_to_fit();
+    m.indices.shrink_to_fit();
     return std::make_shared<const Mesh>(std::move(m));
 }
 

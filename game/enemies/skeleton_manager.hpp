@@ -11,11 +11,12 @@ namespace game {
 class SkeletonManager : public engine::Component {
     BS_COMPONENT(SkeletonManager)
 public:
-    bool isWizard = false;                          // shielded by shieldObject; offers bullets; lives in a container
+    // The flags beside the count, the handles after (every skeleton has one of these).
     float shieldCount = 0;                          // standard bullets its own shield still absorbs
-    engine::Handle<engine::GameObject> shieldObject;  // the wizard's shield (WizardShieldEffect)
+    bool isWizard = false;                          // shielded by shieldObject; offers bullets; lives in a container
     bool isDead = false;                            // its removal has begun
     bool triggerActive = false;                     // latch of the area-damage check
+    engine::Handle<engine::GameObject> shieldObject;  // the wizard's shield (WizardShieldEffect)
 
     // The ragdoll push handed to the agent with every hit, newtons.
     static constexpr int kRagdollForce = 200;

@@ -77,7 +77,7 @@ GameObject* addWizardShield(GameObject& wizard, const ShieldSpec& spec, const en
 
 // The skeleton proper: body, agent, hit handling, marker and bones.
 void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVariantSpec& v,
-                  const std::vector<Vec3>& path, const SkeletonTemplateContext& ctx) {
+                  const ai::WaypointList& path, const SkeletonTemplateContext& ctx) {
     o.tag = enemyTag();
     o.layer = combat::kBattlefieldLayer;
     const float size = k.scale * v.scale;
@@ -104,7 +104,7 @@ void skeletonBody(GameObject& o, const SkeletonKindSpec& k, const SkeletonVarian
     agent->Style = k.ranged ? ai::AIAgent::AttackStyle::Ranged : ai::AIAgent::AttackStyle::Melee;
     agent->Projectile = k.isWizard() ? ctx.spark : ctx.arrow;
     agent->ProjectileSpeed = k.projectileSpeed;
-    agent->Waypoints = path;
+    agent->Waypoints = path;  // shared by every skeleton of the spawn point, not copied
     agent->Target = ctx.player;
     agent->Radius = kBodyRadius * size;
 
@@ -134,7 +134,7 @@ void configureCrowdAnimation(GameObject& skeleton) {
 
 engine::TemplateRef makeSkeletonTemplate(const SkeletonKindSpec& kind, const SkeletonVariantSpec& variant,
                                          size_t point, const SkeletonTemplateContext& context) {
-    std::vector<Vec3> path = point < context.paths.size() ? context.paths[point] : std::vector<Vec3>{};
+    ai::WaypointList path = point < context.paths.size() ? context.paths[point] : std::vector<Vec3>{};
     auto build = [kind, variant, path, context](GameObject& root) {
         if (!kind.isWizard()) {
             skeletonBody(root, kind, variant, path, context);

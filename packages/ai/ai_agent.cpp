@@ -96,7 +96,7 @@ void AIAgent::leaveCrowd() {
 }
 
 void AIAgent::start() {
-    if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag);
+    if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag.str());
 }
 
 Vec3 AIAgent::destination() const {

@@ -2,12 +2,14 @@
 // staggers when hit and falls apart into a few chunks of debris when its health is gone.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/interned_text.hpp"
 #include "engine/core/template.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
@@ -19,11 +21,32 @@ namespace ai {
 
 class Crowd;
 
+// World points walked in order, kept once for every agent that walks them (the agents of one
+// spawn point share a path): copying a list copies a reference, and the points never change.
+class WaypointList {
+public:
+    WaypointList() = default;
+    WaypointList(std::vector<engine::Vec3> points) { *this = std::move(points); }
+    WaypointList& operator=(std::vector<engine::Vec3> points) {
+        points_ = points.empty() ? nullptr : std::make_shared<const std::vector<engine::Vec3>>(std::move(points));
+        return *this;
+    }
+    WaypointList& operator=(std::initializer_list<engine::Vec3> points) { return *this = std::vector<engine::Vec3>(points); }
+
+    size_t size() const { return points_ ? points_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const engine::Vec3& operator[](size_t i) const { return (*points_)[i]; }
+    void clear() { points_.reset(); }
+
+private:
+    std::shared_ptr<const std::vector<engine::Vec3>> points_;
+};
+
 class AIAgent : public engine::Component {
     BS_COMPONENT(AIAgent)
 public:
-    enum class AttackStyle { Melee = 0, Ranged = 1 };
-    enum class State { Walking = 0, Attacking = 1, Hit = 2, Dead = 3 };
+    enum class AttackStyle : uint8_t { Melee = 0, Ranged = 1 };
+    enum class State : uint8_t { Walking = 0, Attacking = 1, Hit = 2, Dead = 3 };
 
     // Health points. CurrentHealth starts at StartingHealth when the agent is created; it may go below 0.
     int StartingHealth = 100;
@@ -32,10 +55,10 @@ public:
     // Walking. With a dynamic Rigidbody on the object the agent steers its velocity (so pushes and
     // crowding come from the physics); otherwise (no body, or a kinematic one the physics sweeps
     // along) it moves its transform and keeps apart from the others of its crowd on the ground.
+    WaypointList Waypoints;             // world points walked in order before heading for the target
     float WalkSpeed = 1.5f;             // metres per second
     float TurnSpeed = 540;              // degrees per second
     float SteeringAcceleration = 8;     // metres per second squared; how fast a push is walked off
-    std::vector<engine::Vec3> Waypoints;  // world points walked in order before heading for the target
     float WaypointRadius = 1.5f;        // metres; a waypoint counts as reached within this
     bool KeepApart = true;              // join the world's crowd while alive (walking by transform)
     float Radius = 0.35f;               // metres; the body's ground radius the crowd keeps clear
@@ -63,7 +86,7 @@ public:
 
     // What it walks to and attacks. Found by tag before the first frame when not set.
     engine::Handle<engine::GameObject> Target;
-    std::string TargetTag = "Player";
+    engine::InternedText TargetTag = "Player";
 
     engine::Event<int> onDamaged;  // damage amount, after CurrentHealth was lowered
     engine::Event<> onDeath;       // once, when CurrentHealth first reaches 0 or below
@@ -113,23 +136,23 @@ private:
     void die(engine::Transform* attackerTransform, int ragdollForce);
     void fallApart(engine::Vec3 push);
 
-    State state_ = State::Walking;
+    // Eight-byte members first, then four, then the small ones together: a horde holds thousands.
+    std::vector<engine::Handle<engine::GameObject>> parts_;
+    engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    engine::Handle<engine::GameObject> lastAttackerObject_;
+    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
+    Crowd* crowd_ = nullptr;           // set by Crowd while a member
+    std::optional<TargetType> lastAttacker_;
+    engine::Vec3 knock_{};             // metres per second, on the ground
     float attackTimer_ = 0;  // seconds until the next attack may land
     float stunTimer_ = 0;    // seconds of stagger left
-    size_t waypoint_ = 0;
-    int attacks_ = 0;
-    bool inRange_ = false;
-    std::optional<TargetType> lastAttacker_;
-    engine::Handle<engine::GameObject> lastAttackerObject_;
-    int lastRagdollForce_ = 0;
-    std::vector<engine::Handle<engine::GameObject>> parts_;
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
-    engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
-    engine::Vec3 knock_{};             // metres per second, on the ground
-    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
-    bool bodyLooked_ = false;
-    Crowd* crowd_ = nullptr;           // set by Crowd while a member
+    uint32_t waypoint_ = 0;
+    int attacks_ = 0;
+    int lastRagdollForce_ = 0;
     int crowdIndex_ = -1;
+    State state_ = State::Walking;
+    bool bodyLooked_ = false;
 };
 
 }  // namespace ai

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(ComponentListTest, KeepsTheOrderOfAddingAsItGrows) {
-    for (int count : {1, 2, 3, 9}) {
+    for (int count : {1, 2, 3, 4, 5, 9, 14}) {
         engine::GameObject* o = world.createObject("Holder" + std::to_string(count));
         std::vector<int> want;
         for (int i = 0; i < count; ++i) {
