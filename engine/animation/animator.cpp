@@ -72,8 +72,25 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     ++entryCount_;
     targets_.clear();
     trackBones_.clear();
+    trackParts_.clear();
     if (!s.clip) return;
-    for (const auto& track : s.clip->tracks) {
+    if (!figure_) figure_ = gameObject().getComponent<PosedParts>();
+    bool allParts = true;
+    if (PosedParts* figure = figure_.get()) {
+        trackParts_.reserve(s.clip->tracks.size());
+        for (const auto& track : s.clip->tracks) {
+            const int part = track.path.empty() ? -1 : figure->find(track.path);
+            trackParts_.push_back(static_cast<int8_t>(part));
+            allParts = allParts && part >= 0;
+        }
+        if (allParts) return;
+    }
+    for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
+        const auto& track = s.clip->tracks[i];
+        if (i < trackParts_.size() && trackParts_[i] >= 0) {
+            targets_.emplace_back(nullptr);
+            continue;
+        }
         Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
         if (!t)
             log::warn("Animator on '" + gameObject().name + "': clip '" + s.clip->name + "' keys '" + track.path +
@@ -154,6 +171,7 @@ void Animator::advance(float deltaSeconds) {
         state_ = nullptr;
         stateName_.clear();
         targets_.clear();
+        trackParts_.clear();
         active_ = nullptr;
         awake();
     }
@@ -260,7 +278,32 @@ void Animator::bakeBones() {
 void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
+void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
+    for (size_t i = 0; i < clip.tracks.size() && i < trackParts_.size(); ++i) {
+        if (trackParts_[i] < 0 || static_cast<size_t>(trackParts_[i]) >= figure.count()) continue;
+        PartPose& pose = figure.pose(static_cast<size_t>(trackParts_[i]));
+        const TransformTrack& track = clip.tracks[i];
+        switch (track.property) {
+            case TrackProperty::Position:
+                if (!track.keys.empty()) pose.position = sampleKeys(track.keys, t);
+                break;
+            case TrackProperty::EulerAngles:
+                if (!track.keys.empty()) pose.setRotation(Quat::euler(sampleKeys(track.keys, t)));
+                break;
+            case TrackProperty::Rotation:
+                if (!track.rotationKeys.empty()) pose.setRotation(sampleKeys(track.rotationKeys, t).normalized());
+                break;
+            case TrackProperty::Scale:
+                if (!track.keys.empty()) pose.scale = sampleKeys(track.keys, t);
+                break;
+        }
+    }
+}
+
 void Animator::applyPose(const AnimationClip& clip, float t) {
+    if (!trackParts_.empty())
+        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
+    if (targets_.empty()) return;
     if (!writeTransforms) {
         applyPoseToArray(clip, t);
         return;

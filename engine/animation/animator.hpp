@@ -12,6 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/posed_parts.hpp"
 
 namespace engine {
 
@@ -46,7 +47,8 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 // Plays the controller's states on the object it sits on. Each update: a set trigger that some
 // transition from the current state uses is consumed and the state changes (one change per update);
 // then the state's time advances by the frame's game delta time x speed, the tracks are applied to
-// the objects they name, and the events whose time was reached are called in time order. A trigger
+// what they name (a part of the object's PosedParts by its path, else a child object by its path),
+// and the events whose time was reached are called in time order. A trigger
 // that no transition uses stays set until one does or resetTrigger clears it.
 class Animator : public Component {
     BS_COMPONENT(Animator)
@@ -109,6 +111,7 @@ private:
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
+    void applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float clipTime);
     // Index in bones_ of the pose for `target`, added when it has none yet.
     size_t boneFor(GameObject& target);
     void bakeBones();
@@ -124,7 +127,10 @@ private:
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
-    std::vector<Handle<GameObject>> targets_;  // per track of the current clip
+    // Per track of the current clip: the child object it poses; empty when every track poses a part.
+    std::vector<Handle<GameObject>> targets_;
+    Handle<PosedParts> figure_;       // the object's parts, found at the first state entry
+    std::vector<int8_t> trackParts_;  // per track of the current clip: the part it poses, or -1
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;

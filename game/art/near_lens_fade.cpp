@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 #include "packages/ai/ai_agent.hpp"
@@ -23,7 +24,12 @@ void PartsFader::apply(float o) {
         root->getComponentsInChildren<engine::MeshRenderer>(found, true);
         parts_.reserve(found.size());
         for (engine::MeshRenderer* r : found) parts_.push_back({r, r->material});
+        std::vector<engine::PosedParts*> figures;
+        root->getComponentsInChildren<engine::PosedParts>(figures, true);
+        figures_.assign(figures.begin(), figures.end());
     }
+    for (const auto& f : figures_)
+        if (engine::PosedParts* figure = f.get()) figure->setOpacity(o);
     for (Part& p : parts_) {
         engine::MeshRenderer* r = p.renderer.get();
         if (!r) continue;
