@@ -63,6 +63,27 @@ void Animator::awake() {
 
 void Animator::update() { advance(Time::deltaTime()); }
 
+namespace {
+// Which part each track of a clip poses on figures of a layout, worked out once per pair. Both are
+// kept alive with their entry, so an address is never reused while the entry stands.
+struct TrackParts {
+    PartsLayoutRef layout;
+    AnimationClipRef clip;
+    std::vector<int8_t> parts;
+};
+const std::vector<int8_t>& partsOfTracks(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
+    static std::vector<std::unique_ptr<TrackParts>> known;
+    for (const auto& k : known)
+        if (k->layout == layout && k->clip == clip) return k->parts;
+    auto made = std::make_unique<TrackParts>();
+    made->layout = layout;
+    made->clip = clip;
+    for (const auto& track : clip->tracks) made->parts.push_back(static_cast<int8_t>(track.path.empty() ? -1 : layout->find(track.path)));
+    known.push_back(std::move(made));
+    return known.back()->parts;
+}
+}  // namespace
+
 void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     state_ = &s;
     stateName_ = s.name;
@@ -72,22 +93,16 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     ++entryCount_;
     targets_.clear();
     trackBones_.clear();
-    trackParts_.clear();
+    trackParts_ = nullptr;
     if (!s.clip) return;
     if (!figure_) figure_ = gameObject().getComponent<PosedParts>();
-    bool allParts = true;
-    if (PosedParts* figure = figure_.get()) {
-        trackParts_.reserve(s.clip->tracks.size());
-        for (const auto& track : s.clip->tracks) {
-            const int part = track.path.empty() ? -1 : figure->find(track.path);
-            trackParts_.push_back(static_cast<int8_t>(part));
-            allParts = allParts && part >= 0;
-        }
-        if (allParts) return;
+    if (PosedParts* figure = figure_.get(); figure && figure->layout()) {
+        trackParts_ = &partsOfTracks(figure->layout(), s.clip);
+        if (std::find(trackParts_->begin(), trackParts_->end(), -1) == trackParts_->end()) return;
     }
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const auto& track = s.clip->tracks[i];
-        if (i < trackParts_.size() && trackParts_[i] >= 0) {
+        if (trackParts_ && (*trackParts_)[i] >= 0) {
             targets_.emplace_back(nullptr);
             continue;
         }
@@ -171,7 +186,7 @@ void Animator::advance(float deltaSeconds) {
         state_ = nullptr;
         stateName_.clear();
         targets_.clear();
-        trackParts_.clear();
+        trackParts_ = nullptr;
         active_ = nullptr;
         awake();
     }
@@ -279,9 +294,10 @@ void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
 void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
-    for (size_t i = 0; i < clip.tracks.size() && i < trackParts_.size(); ++i) {
-        if (trackParts_[i] < 0 || static_cast<size_t>(trackParts_[i]) >= figure.count()) continue;
-        PartPose& pose = figure.pose(static_cast<size_t>(trackParts_[i]));
+    const std::vector<int8_t>& parts = *trackParts_;
+    for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
+        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= figure.count()) continue;
+        PartPose& pose = figure.pose(static_cast<size_t>(parts[i]));
         const TransformTrack& track = clip.tracks[i];
         switch (track.property) {
             case TrackProperty::Position:
@@ -301,7 +317,7 @@ void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, f
 }
 
 void Animator::applyPose(const AnimationClip& clip, float t) {
-    if (!trackParts_.empty())
+    if (trackParts_)
         if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
     if (targets_.empty()) return;
     if (!writeTransforms) {

@@ -129,8 +129,10 @@ private:
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
     // Per track of the current clip: the child object it poses; empty when every track poses a part.
     std::vector<Handle<GameObject>> targets_;
-    Handle<PosedParts> figure_;       // the object's parts, found at the first state entry
-    std::vector<int8_t> trackParts_;  // per track of the current clip: the part it poses, or -1
+    Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
+    // Per track of the current clip: the part it poses, or -1; null when no track poses a part.
+    // Shared by every animator playing the clip on figures of the same layout.
+    const std::vector<int8_t>* trackParts_ = nullptr;
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;
