@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/animation_clip.hpp"
@@ -69,7 +69,8 @@ public:
     // Crowds: false keeps the pose in this animator's array of bone poses, which the renderer
     // reads, instead of writing every bone's Transform each frame; the Transforms get the pose when
     // the animator is disabled or destroyed, or a bone changes parent. Game code that reads a bone's
-    // placement while it plays sees the pose it had before.
+    // placement while it plays sees the pose it had before. (Parts of a PosedParts have no
+    // Transforms: their poses are always written into the PosedParts.)
     bool writeTransforms = true;
 
     // Whether the last update wrote a pose (false while culled).
@@ -88,7 +89,10 @@ public:
     void addEventReceiver(std::string function, std::function<void()> receiver);
     void removeEventReceiver(std::string_view function);
 
-    const std::string& currentState() const { return stateName_; }
+    const std::string& currentState() const {
+        static const std::string none;
+        return state_ ? state_->name : none;
+    }
     // Seconds into the current state's clip: within the cycle for looping clips, held at the length
     // once a non-looping clip has ended.
     float clipTime() const { return time_; }
@@ -104,7 +108,7 @@ public:
     void onDestroy() override;
     void reflect(Reflector& r) override;
     // The bone poses held while writeTransforms is false (for tests and the renderer's checks).
-    size_t bonePoseCount() const { return bones_.size(); }
+    size_t bonePoseCount() const { return objectPoses_ ? objectPoses_->bones.size() : 0; }
 
 private:
     void enter(const AnimatorState& s, float time, bool fireStartEvents);
@@ -112,7 +116,7 @@ private:
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
     void applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float clipTime);
-    // Index in bones_ of the pose for `target`, added when it has none yet.
+    // Index in objectPoses_->bones of the pose for `target`, added when it has none yet.
     size_t boneFor(GameObject& target);
     void bakeBones();
     void fireEvents(const AnimationClip& clip, float from, float to);
@@ -122,7 +126,6 @@ private:
 
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
-    std::string stateName_;
     float time_ = 0;
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
@@ -140,10 +143,14 @@ private:
     // One per animated object, reserved for every object the controller's clips name, so a
     // skeleton's poses take one block. Transforms point into it; they are pointed again after
     // each pose is written, so a block that had to grow leaves none behind.
-    std::vector<Bone> bones_;
-    std::vector<int32_t> trackBones_;  // per track of the current clip: index in bones_, or -1
+    struct ObjectPoses {
+        std::vector<Bone> bones;
+        std::vector<int32_t> trackBones;  // per track of the current clip: index in bones, or -1
+    };
+    // Made the first time a pose is kept for child objects (writeTransforms false, no PosedParts).
+    std::unique_ptr<ObjectPoses> objectPoses_;
     std::vector<std::string> triggers_;
-    std::unordered_map<std::string, std::function<void()>> receivers_;
+    std::vector<std::pair<std::string, std::function<void()>>> receivers_;  // a few at most
     std::vector<std::string> warnedMissing_;
     Handle<Camera> viewer_;  // the main camera the culling looks through, found once
     bool poseApplied_ = false;
