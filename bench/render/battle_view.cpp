@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/battlefield_art.hpp"
 #include "game/art/mesh_kit.hpp"
@@ -48,6 +49,12 @@ void collectBaked(engine::Transform& t, const engine::Mat4& parent, engine::Mesh
     const engine::Mat4 m = parent * engine::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
     if (auto* r = t.gameObject().getComponent<engine::MeshRenderer>(); r && r->mesh)
         out.append(*r->mesh, m, r->material.color);
+    if (auto* f = t.gameObject().getComponent<engine::PosedParts>()) {
+        std::vector<engine::Mat4> local(f->count());
+        f->objectMatrices(local.data());
+        for (size_t i = 0; i < f->count(); ++i)
+            if (f->drawn(i) && f->spec(i).mesh) out.append(*f->spec(i).mesh, m * local[i], f->spec(i).material.color);
+    }
     for (engine::Transform* ch : t.children()) collectBaked(*ch, m, out);
 }
 }  // namespace
@@ -88,6 +95,7 @@ ViewCounts addSkeletonCrowd(engine::World& w, int count) {
             std::vector<engine::MeshRenderer*> parts;
             o->getComponentsInChildren(parts, true);
             out.meshRenderers += parts.size();
+            if (auto* f = o->getComponent<engine::PosedParts>()) out.meshRenderers += f->count();
             ++out.skeletons;
         }
     return out;

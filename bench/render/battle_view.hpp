@@ -15,7 +15,7 @@ inline constexpr int kSquad = 10;  // skeletons in one squad: the nine kinds and
 
 struct ViewCounts {
     int skeletons = 0;
-    size_t meshRenderers = 0;
+    size_t meshRenderers = 0;  // mesh renderers and posed parts: the pieces drawn
 };
 
 // The field, the post, the light and the camera at the battle place (landscape).

@@ -31,10 +31,17 @@ bool Animator::isTriggerSet(std::string_view name) const {
 }
 
 void Animator::addEventReceiver(std::string function, std::function<void()> receiver) {
-    receivers_[std::move(function)] = std::move(receiver);
+    for (auto& r : receivers_)
+        if (r.first == function) {
+            r.second = std::move(receiver);
+            return;
+        }
+    receivers_.emplace_back(std::move(function), std::move(receiver));
 }
 
-void Animator::removeEventReceiver(std::string_view function) { receivers_.erase(std::string(function)); }
+void Animator::removeEventReceiver(std::string_view function) {
+    std::erase_if(receivers_, [function](const auto& r) { return r.first == function; });
+}
 
 bool Animator::play(std::string_view name, float timeSeconds) {
     const AnimatorState* s = controller ? controller->state(name) : nullptr;
@@ -63,17 +70,48 @@ void Animator::awake() {
 
 void Animator::update() { advance(Time::deltaTime()); }
 
+namespace {
+// Which part each track of a clip poses on figures of a layout, worked out once per pair. Both are
+// kept alive with their entry, so an address is never reused while the entry stands.
+struct TrackParts {
+    PartsLayoutRef layout;
+    AnimationClipRef clip;
+    std::vector<int8_t> parts;
+};
+const std::vector<int8_t>& partsOfTracks(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
+    static std::vector<std::unique_ptr<TrackParts>> known;
+    for (const auto& k : known)
+        if (k->layout == layout && k->clip == clip) return k->parts;
+    auto made = std::make_unique<TrackParts>();
+    made->layout = layout;
+    made->clip = clip;
+    for (const auto& track : clip->tracks) made->parts.push_back(static_cast<int8_t>(track.path.empty() ? -1 : layout->find(track.path)));
+    known.push_back(std::move(made));
+    return known.back()->parts;
+}
+}  // namespace
+
 void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     state_ = &s;
-    stateName_ = s.name;
     time_ = time;
     loops_ = 0;
     eventCursor_ = fireStartEvents ? -1.0f : time;
     ++entryCount_;
     targets_.clear();
-    trackBones_.clear();
+    if (objectPoses_) objectPoses_->trackBones.clear();
+    trackParts_ = nullptr;
     if (!s.clip) return;
-    for (const auto& track : s.clip->tracks) {
+    if (!figure_) figure_ = gameObject().getComponent<PosedParts>();
+    if (PosedParts* figure = figure_.get(); figure && figure->layout()) {
+        trackParts_ = &partsOfTracks(figure->layout(), s.clip);
+        if (std::find(trackParts_->begin(), trackParts_->end(), -1) == trackParts_->end()) return;
+    }
+    for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
+        const auto& track = s.clip->tracks[i];
+        if (trackParts_ && (*trackParts_)[i] >= 0) {
+            targets_.emplace_back(nullptr);
+            continue;
+        }
         Transform* t = track.path.empty() ? &transform() : transform().find(track.path);
         if (!t)
             log::warn("Animator on '" + gameObject().name + "': clip '" + s.clip->name + "' keys '" + track.path +
@@ -85,7 +123,7 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
 void Animator::consumeTrigger() {
     if (triggers_.empty() || !controller) return;
     for (const auto& tr : controller->transitions) {
-        if (!tr.from.empty() && tr.from != stateName_) continue;
+        if (!tr.from.empty() && tr.from != currentState()) continue;
         if (!isTriggerSet(tr.trigger)) continue;
         const AnimatorState* to = controller->state(tr.to);
         if (!to) {
@@ -152,8 +190,8 @@ void Animator::advance(float deltaSeconds) {
     if (controller != active_) {
         // A new controller: start over in its default state.
         state_ = nullptr;
-        stateName_.clear();
         targets_.clear();
+        trackParts_ = nullptr;
         active_ = nullptr;
         awake();
     }
@@ -190,7 +228,7 @@ void Animator::advance(float deltaSeconds) {
         if (entryCount_ != entry || state_->next.empty()) return;
         const AnimatorState* next = active_->state(state_->next);
         if (!next) {
-            log::warn("Animator on '" + gameObject().name + "': state '" + stateName_ + "' is followed by '" +
+            log::warn("Animator on '" + gameObject().name + "': state '" + currentState() + "' is followed by '" +
                       state_->next + "', which is not among the controller's states");
             return;
         }
@@ -202,30 +240,34 @@ void Animator::advance(float deltaSeconds) {
 }
 
 size_t Animator::boneFor(GameObject& target) {
-    for (size_t i = 0; i < bones_.size(); ++i)
-        if (bones_[i].target.get() == &target) return i;
-    if (bones_.capacity() == 0 && active_) {
+    std::vector<Bone>& bones = objectPoses_->bones;
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].target.get() == &target) return i;
+    if (bones.capacity() == 0 && active_) {
         std::vector<std::string_view> paths;
         for (const AnimatorState& st : active_->states)
             if (st.clip)
                 for (const auto& track : st.clip->tracks)
                     if (std::find(paths.begin(), paths.end(), track.path) == paths.end()) paths.push_back(track.path);
-        bones_.reserve(paths.size());
+        bones.reserve(paths.size());
     }
     Transform& tr = target.transform();
-    bones_.push_back({&target, {tr.localPosition(), tr.localRotation(), tr.localScale()}});
-    return bones_.size() - 1;
+    bones.push_back({&target, {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+    return bones.size() - 1;
 }
 
 void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
-    if (trackBones_.size() != targets_.size()) {
-        trackBones_.assign(targets_.size(), -1);
+    if (!objectPoses_) objectPoses_ = std::make_unique<ObjectPoses>();
+    std::vector<int32_t>& trackBones = objectPoses_->trackBones;
+    std::vector<Bone>& bones = objectPoses_->bones;
+    if (trackBones.size() != targets_.size()) {
+        trackBones.assign(targets_.size(), -1);
         for (size_t i = 0; i < targets_.size(); ++i)
-            if (GameObject* target = targets_[i].get()) trackBones_[i] = static_cast<int32_t>(boneFor(*target));
+            if (GameObject* target = targets_[i].get()) trackBones[i] = static_cast<int32_t>(boneFor(*target));
     }
-    for (size_t i = 0; i < clip.tracks.size() && i < trackBones_.size(); ++i) {
-        if (trackBones_[i] < 0) continue;
-        AnimatedPose* pose = &bones_[static_cast<size_t>(trackBones_[i])].pose;
+    for (size_t i = 0; i < clip.tracks.size() && i < trackBones.size(); ++i) {
+        if (trackBones[i] < 0) continue;
+        AnimatedPose* pose = &bones[static_cast<size_t>(trackBones[i])].pose;
         const TransformTrack& track = clip.tracks[i];
         switch (track.property) {
             case TrackProperty::Position:
@@ -242,7 +284,7 @@ void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
                 break;
         }
     }
-    for (Bone& b : bones_) {
+    for (Bone& b : bones) {
         GameObject* target = b.target.get();
         if (!target) continue;
         target->transform().setAnimatedPose(&b.pose);
@@ -250,17 +292,45 @@ void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
 }
 
 void Animator::bakeBones() {
-    for (Bone& b : bones_)
+    if (!objectPoses_) return;
+    std::vector<Bone>& bones = objectPoses_->bones;
+    for (Bone& b : bones)
         if (GameObject* target = b.target.get())
             if (target->transform().animatedPose() == &b.pose) target->transform().bakeAnimatedPose();
-    bones_.clear();
-    trackBones_.clear();
+    bones.clear();
+    objectPoses_->trackBones.clear();
 }
 
 void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
+void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
+    const std::vector<int8_t>& parts = *trackParts_;
+    for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
+        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= figure.count()) continue;
+        PartPose& pose = figure.pose(static_cast<size_t>(parts[i]));
+        const TransformTrack& track = clip.tracks[i];
+        switch (track.property) {
+            case TrackProperty::Position:
+                if (!track.keys.empty()) pose.position = sampleKeys(track.keys, t);
+                break;
+            case TrackProperty::EulerAngles:
+                if (!track.keys.empty()) pose.setRotation(Quat::euler(sampleKeys(track.keys, t)));
+                break;
+            case TrackProperty::Rotation:
+                if (!track.rotationKeys.empty()) pose.setRotation(sampleKeys(track.rotationKeys, t).normalized());
+                break;
+            case TrackProperty::Scale:
+                if (!track.keys.empty()) pose.scale = sampleKeys(track.keys, t);
+                break;
+        }
+    }
+}
+
 void Animator::applyPose(const AnimationClip& clip, float t) {
+    if (trackParts_)
+        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
+    if (targets_.empty()) return;
     if (!writeTransforms) {
         applyPoseToArray(clip, t);
         return;
@@ -304,7 +374,8 @@ void Animator::callEvent(const AnimationEvent& e) {
         e.callback();
         return;
     }
-    if (auto it = receivers_.find(e.function); it != receivers_.end() && it->second) {
+    auto it = std::find_if(receivers_.begin(), receivers_.end(), [&e](const auto& r) { return r.first == e.function; });
+    if (it != receivers_.end() && it->second) {
         auto receiver = it->second;  // the receiver may replace itself
         receiver();
         return;
@@ -316,7 +387,7 @@ void Animator::callEvent(const AnimationEvent& e) {
 }
 
 void Animator::reflect(Reflector& r) {
-    std::string state = stateName_;
+    std::string state = currentState();
     float t = time_;
     r.field("state", state);
     r.field("clipTime", t);

@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/animation_clip.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/posed_parts.hpp"
 
 namespace engine {
 
@@ -46,7 +47,8 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 // Plays the controller's states on the object it sits on. Each update: a set trigger that some
 // transition from the current state uses is consumed and the state changes (one change per update);
 // then the state's time advances by the frame's game delta time x speed, the tracks are applied to
-// the objects they name, and the events whose time was reached are called in time order. A trigger
+// what they name (a part of the object's PosedParts by its path, else a child object by its path),
+// and the events whose time was reached are called in time order. A trigger
 // that no transition uses stays set until one does or resetTrigger clears it.
 class Animator : public Component {
     BS_COMPONENT(Animator)
@@ -67,7 +69,8 @@ public:
     // Crowds: false keeps the pose in this animator's array of bone poses, which the renderer
     // reads, instead of writing every bone's Transform each frame; the Transforms get the pose when
     // the animator is disabled or destroyed, or a bone changes parent. Game code that reads a bone's
-    // placement while it plays sees the pose it had before.
+    // placement while it plays sees the pose it had before. (Parts of a PosedParts have no
+    // Transforms: their poses are always written into the PosedParts.)
     bool writeTransforms = true;
 
     // Whether the last update wrote a pose (false while culled).
@@ -86,7 +89,10 @@ public:
     void addEventReceiver(std::string function, std::function<void()> receiver);
     void removeEventReceiver(std::string_view function);
 
-    const std::string& currentState() const { return stateName_; }
+    const std::string& currentState() const {
+        static const std::string none;
+        return state_ ? state_->name : none;
+    }
     // Seconds into the current state's clip: within the cycle for looping clips, held at the length
     // once a non-looping clip has ended.
     float clipTime() const { return time_; }
@@ -102,14 +108,15 @@ public:
     void onDestroy() override;
     void reflect(Reflector& r) override;
     // The bone poses held while writeTransforms is false (for tests and the renderer's checks).
-    size_t bonePoseCount() const { return bones_.size(); }
+    size_t bonePoseCount() const { return objectPoses_ ? objectPoses_->bones.size() : 0; }
 
 private:
     void enter(const AnimatorState& s, float time, bool fireStartEvents);
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
-    // Index in bones_ of the pose for `target`, added when it has none yet.
+    void applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float clipTime);
+    // Index in objectPoses_->bones of the pose for `target`, added when it has none yet.
     size_t boneFor(GameObject& target);
     void bakeBones();
     void fireEvents(const AnimationClip& clip, float from, float to);
@@ -119,12 +126,16 @@ private:
 
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
-    std::string stateName_;
     float time_ = 0;
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
-    std::vector<Handle<GameObject>> targets_;  // per track of the current clip
+    // Per track of the current clip: the child object it poses; empty when every track poses a part.
+    std::vector<Handle<GameObject>> targets_;
+    Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
+    // Per track of the current clip: the part it poses, or -1; null when no track poses a part.
+    // Shared by every animator playing the clip on figures of the same layout.
+    const std::vector<int8_t>* trackParts_ = nullptr;
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;
@@ -132,10 +143,14 @@ private:
     // One per animated object, reserved for every object the controller's clips name, so a
     // skeleton's poses take one block. Transforms point into it; they are pointed again after
     // each pose is written, so a block that had to grow leaves none behind.
-    std::vector<Bone> bones_;
-    std::vector<int32_t> trackBones_;  // per track of the current clip: index in bones_, or -1
+    struct ObjectPoses {
+        std::vector<Bone> bones;
+        std::vector<int32_t> trackBones;  // per track of the current clip: index in bones, or -1
+    };
+    // Made the first time a pose is kept for child objects (writeTransforms false, no PosedParts).
+    std::unique_ptr<ObjectPoses> objectPoses_;
     std::vector<std::string> triggers_;
-    std::unordered_map<std::string, std::function<void()>> receivers_;
+    std::vector<std::pair<std::string, std::function<void()>>> receivers_;  // a few at most
     std::vector<std::string> warnedMissing_;
     Handle<Camera> viewer_;  // the main camera the culling looks through, found once
     bool poseApplied_ = false;

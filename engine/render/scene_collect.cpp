@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/particles.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/render/scene_lighting.hpp"
 #include "engine/render/view_cull.hpp"
@@ -17,20 +18,21 @@ namespace {
 struct Collector {
     SceneView& view;
 
-    void renderer(MeshRenderer& r, const Mat4& m) {
-        if (!r.mesh || r.mesh->indices.empty()) return;
-        const Material& mat = r.material;
-        const int flags = (mat.transparent ? 1 : 0) | (mat.unlit ? 2 : 0) | (r.castShadows ? 4 : 0);
-        SceneView::Key key{r.mesh.get(), flags};
+    void renderer(MeshRenderer& r, const Mat4& m) { draw(r.mesh, r.material, r.castShadows, m); }
+
+    void draw(const MeshRef& mesh, const Material& mat, bool castShadows, const Mat4& m) {
+        if (!mesh || mesh->indices.empty()) return;
+        const int flags = (mat.transparent ? 1 : 0) | (mat.unlit ? 2 : 0) | (castShadows ? 4 : 0);
+        SceneView::Key key{mesh.get(), flags};
         auto [it, added] = view.batchIndex.try_emplace(key, view.batches.size());
         if (added) {
             MeshBatch b;
-            b.mesh = r.mesh;
+            b.mesh = mesh;
             b.transparent = mat.transparent;
             b.unlit = mat.unlit;
-            b.castShadows = r.castShadows && !mat.transparent;
+            b.castShadows = castShadows && !mat.transparent;
             b.keyFlags = flags;
-            b.bounds = boundingSphereOf(*r.mesh);
+            b.bounds = boundingSphereOf(*mesh);
             view.batches.push_back(std::move(b));
         }
         InstanceData d;
@@ -39,6 +41,28 @@ struct Collector {
         d.emissive = mat.emissive;
         view.batches[it->second].instances.push_back(d);
         ++view.renderers;
+    }
+
+    // Each part the figure still draws, at the object's matrix times its chain of poses; a fading
+    // figure draws see-through (and so casts no shadow), a faded one not at all.
+    void parts(const PosedParts& p, const Mat4& object) {
+        const float opacity = p.opacity();
+        if (opacity <= 0 || !p.layout()) return;
+        Mat4 local[PartsLayout::kMostParts];
+        p.objectMatrices(local);
+        for (size_t i = 0; i < p.count(); ++i) {
+            if (!p.drawn(i)) continue;
+            const PartSpec& s = p.spec(i);
+            const Mat4 m = object * local[i];
+            if (opacity >= 1) {
+                draw(s.mesh, s.material, s.castShadows, m);
+                continue;
+            }
+            Material faded = s.material;
+            faded.transparent = true;
+            faded.color.a *= opacity;
+            draw(s.mesh, faded, s.castShadows, m);
+        }
     }
 
     void visit(Transform& t, const Mat4& parent) {
@@ -50,6 +74,8 @@ struct Collector {
             const std::string_view type = c->typeName();
             if (type == MeshRenderer::kTypeName) {
                 renderer(static_cast<MeshRenderer&>(*c), m);
+            } else if (type == PosedParts::kTypeName) {
+                parts(static_cast<PosedParts&>(*c), m);
             } else if (type == ParticleSystem::kTypeName) {
                 view.emitters.push_back(static_cast<ParticleSystem*>(c.get()));
             } else if (type == Camera::kTypeName) {

@@ -43,7 +43,7 @@ struct SceneView {
     const SceneLighting* lighting = nullptr;
     std::vector<MeshBatch> batches;
     std::vector<ParticleSystem*> emitters;
-    size_t renderers = 0;  // mesh renderers gathered into the batches
+    size_t renderers = 0;  // mesh renderers and posed parts gathered into the batches
 
     void clear();
 

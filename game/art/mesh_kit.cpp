@@ -48,18 +48,21 @@ MeshRef shared(const std::string& key, const std::function<Mesh()>& build) {
     return cache[key] = engine::meshgen::share(build());
 }
 
+engine::Material surfaceMaterial(Color color, Surface surface) {
+    engine::Material m;
+    m.color = color;
+    m.unlit = surface == Surface::Glow || surface == Surface::GlowGhost;
+    m.transparent = surface == Surface::Ghost || surface == Surface::GlowGhost;
+    return m;
+}
+
+bool castsShadow(Surface surface) { return surface == Surface::Lit; }
+
 engine::MeshRenderer& show(engine::GameObject& obj, MeshRef mesh, Color color, Surface surface) {
     auto* r = obj.addComponent<engine::MeshRenderer>();
     r->mesh = std::move(mesh);
-    r->material.color = color;
-    if (surface == Surface::Glow || surface == Surface::GlowGhost) {
-        r->material.unlit = true;
-        r->castShadows = false;
-    }
-    if (surface == Surface::Ghost || surface == Surface::GlowGhost) {
-        r->material.transparent = true;
-        r->castShadows = false;
-    }
+    r->material = surfaceMaterial(color, surface);
+    r->castShadows = castsShadow(surface);
     return *r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/math/mat4.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
 namespace engine {
@@ -36,6 +37,9 @@ MeshRef shared(const std::string& key, const std::function<Mesh()>& build);
 // Surface kinds a renderer draws with.
 enum class Surface { Lit, Glow, Ghost, GlowGhost };  // Ghost: see-through; Glow: unlit, self-lit
 engine::MeshRenderer& show(engine::GameObject& obj, MeshRef mesh, Color color, Surface surface = Surface::Lit);
+// The material a surface kind draws `color` with, and whether it casts a shadow.
+engine::Material surfaceMaterial(Color color, Surface surface);
+bool castsShadow(Surface surface);
 
 // A child object placed in its parent (metres, Euler degrees).
 engine::GameObject& part(engine::GameObject& parent, std::string name, Vec3 localPosition, Vec3 localEuler = {});

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 #include "packages/ai/ai_agent.hpp"
@@ -23,7 +25,12 @@ void PartsFader::apply(float o) {
         root->getComponentsInChildren<engine::MeshRenderer>(found, true);
         parts_.reserve(found.size());
         for (engine::MeshRenderer* r : found) parts_.push_back({r, r->material});
+        std::vector<engine::PosedParts*> figures;
+        root->getComponentsInChildren<engine::PosedParts>(figures, true);
+        figures_.assign(figures.begin(), figures.end());
     }
+    for (const auto& f : figures_)
+        if (engine::PosedParts* figure = f.get()) figure->setOpacity(o);
     for (Part& p : parts_) {
         engine::MeshRenderer* r = p.renderer.get();
         if (!r) continue;
@@ -48,14 +55,40 @@ float NearLensFade::opacityAt(float metres) const {
     return (metres - fadeEnd) / (fadeStart - fadeEnd);
 }
 
+namespace {
+// The main camera of this frame, looked up once for the whole crowd (the handle reads as gone if
+// the camera is destroyed within the frame).
+engine::Camera* frameCamera(engine::World& world) {
+    static engine::World* seenIn = nullptr;
+    static uint64_t seenAt = ~0ull;
+    static engine::Handle<engine::Camera> seen;
+    const uint64_t frame = engine::Time::frameCount();
+    engine::Camera* cam = seen.get();
+    if (seenIn != &world || seenAt != frame || !cam) {
+        cam = engine::Camera::main();
+        seen = cam;
+        seenIn = &world;
+        seenAt = frame;
+    }
+    return cam;
+}
+}  // namespace
+
 void NearLensFade::lateUpdate() {
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = frameCamera(world());
     if (!cam) return;
+    const engine::Vec3 lens = cam->transform().position();
+    const engine::Vec3 feet = transform().position();
+    // The chest stands straight over the feet, so the distance along the ground is never more than
+    // the chest's: a skeleton that far away from the lens is drawn whole, as it almost always is.
+    const float dx = feet.x - lens.x, dz = feet.z - lens.z;
+    const float o = dx * dx + dz * dz >= fadeStart * fadeStart
+                        ? 1.0f
+                        : opacityAt(distance(feet + engine::Vec3{0, 1.1f * transform().lossyScale().y, 0}, lens));
+    if (o == fader_.opacity()) return;
     // Once dead its parts fly apart on their own; they keep the look they have.
     if (const ai::AIAgent* agent = agent_.get(); agent && agent->isDead()) return;
-    const float scale = transform().lossyScale().y;
-    const engine::Vec3 chest = transform().position() + engine::Vec3{0, 1.1f * scale, 0};
-    fader_.apply(opacityAt(distance(chest, cam->transform().position())));
+    fader_.apply(o);
 }
 
 void NearLensFade::reflect(engine::Reflector& r) {

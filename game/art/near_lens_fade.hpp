@@ -13,12 +13,13 @@
 
 namespace engine {
 class MeshRenderer;
+class PosedParts;
 }
 
 namespace game::art {
 
-// The renderers under an object as built, drawn at an opacity: see-through below 1, hidden at 0,
-// exactly as built at 1.
+// The renderers and posed parts under an object as built, drawn at an opacity: see-through below 1,
+// hidden at 0, exactly as built at 1.
 class PartsFader {
 public:
     // Names the object whose renderers it fades; their looks are recorded at the first fade (nothing
@@ -33,6 +34,7 @@ private:
         engine::Material look;  // as built
     };
     std::vector<Part> parts_;
+    std::vector<engine::Handle<engine::PosedParts>> figures_;  // each draws its parts at the opacity itself
     engine::Handle<engine::GameObject> root_;
     float opacity_ = 1;
     bool looksTaken_ = false;

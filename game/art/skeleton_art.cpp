@@ -1,13 +1,16 @@
-// Assembling skeletons: the bone tree every kind shares, then each kind's gear.
+// Assembling skeletons: the bone tree every kind shares, then each kind's gear, as one layout of
+// parts that every skeleton of a kind and tint draws from.
 #include "game/art/skeleton_art.hpp"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/math/mat4.hpp"
 #include "engine/math/quat.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/hit_feedback.hpp"
 #include "game/art/mesh_kit.hpp"
@@ -23,12 +26,13 @@ namespace game::art {
 namespace sm = skeleton_mesh;
 namespace pal = palette;
 using engine::GameObject;
+using engine::PartsLayout;
 namespace mg = engine::meshgen;
 
 namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 
-// Gear is baked into the mesh of the bone it rides on: a bone is one object and one draw however
+// Gear is baked into the mesh of the bone it rides on: a bone is one part and one draw however
 // much it wears, and the gear still flies off with its bone at death. The vertex colours carry the
 // bone's tint and the gear's own colours, so a dressed bone's material stays white.
 struct Gear {
@@ -38,12 +42,13 @@ struct Gear {
 };
 
 struct Bone {
-    GameObject* obj = nullptr;
-    MeshRef mesh;  // the bare bone, tinted by its material
+    int part = -1;  // in the layout
+    MeshRef mesh;   // the bare bone, tinted by its material
     std::vector<Gear> gear;
 };
 
 struct Rig {
+    PartsLayout* layout = nullptr;
     Bone hips, spine, chest, head;
     Bone upperArm[2], forearm[2];  // left, right; each forearm carries its hand
     engine::Mat4 hand;              // the wrist in the forearm's space, where carried gear is held
@@ -82,40 +87,48 @@ MeshRef pennant() {
     });
 }
 
-Rig bones(GameObject& root, SkeletonNames kind) {
+// A part of the layout placed in its parent part (metres, Euler degrees), showing `mesh` as `surface`.
+int addPart(PartsLayout& layout, const char* name, int parent, Vec3 at, Vec3 euler = {}, MeshRef mesh = {},
+            Color color = kWhite, Surface surface = Surface::Lit) {
+    return layout.add(name, parent, engine::PartPose::of(at, engine::Quat::euler(euler)), std::move(mesh),
+                      surfaceMaterial(color, surface), castsShadow(surface));
+}
+
+Rig bones(PartsLayout& layout, SkeletonNames kind) {
     const float r = boneRadius(kind);
     Rig rig{};
-    GameObject& hips = part(root, "Hips", rest::kHips);
-    rig.hips = {&hips, sm::pelvis(), {}};
-    GameObject& spine = part(hips, "Spine", rest::kSpine);
-    rig.spine = {&spine, sm::spine(), {}};
-    GameObject& chest = part(spine, "Chest", rest::kChest);
-    rig.chest = {&chest, sm::ribcage(), {}};
-    GameObject& head = part(chest, "Head", rest::kHead);
-    rig.head = {&head, sm::skull(), {}};
-    // The eyes glow (unlit), so they keep an object and a renderer of their own.
+    rig.layout = &layout;
+    const int hips = addPart(layout, "Hips", -1, rest::kHips);
+    rig.hips = {hips, sm::pelvis(), {}};
+    const int spine = addPart(layout, "Spine", hips, rest::kSpine);
+    rig.spine = {spine, sm::spine(), {}};
+    const int chest = addPart(layout, "Chest", spine, rest::kChest);
+    rig.chest = {chest, sm::ribcage(), {}};
+    const int head = addPart(layout, "Head", chest, rest::kHead);
+    rig.head = {head, sm::skull(), {}};
+    // The eyes glow (unlit), so they are a part of their own.
     const bool wizard = kind == SkeletonNames::WizardSkeleton;
-    show(part(head, "Eyes", {}), sm::eyes(), wizard ? pal::kWizardGlow : pal::kEyeGlow, Surface::Glow);
+    addPart(layout, "Eyes", head, {}, {}, sm::eyes(), wizard ? pal::kWizardGlow : pal::kEyeGlow, Surface::Glow);
 
     const Vec3 shoulders[2] = {rest::kShoulderL, rest::kShoulderR};
     const char* upperNames[2] = {"UpperArmL", "UpperArmR"};
     const char* foreNames[2] = {"ForearmL", "ForearmR"};
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
-        GameObject& upper = part(chest, upperNames[s], shoulders[s], {0, 0, side * rest::kArmRoll});
-        rig.upperArm[s] = {&upper, sm::limb(rest::kUpperArm, r), {}};
-        GameObject& fore = part(upper, foreNames[s], {0, -rest::kUpperArm, 0}, {rest::kElbow, 0, 0});
-        rig.forearm[s] = {&fore, sm::forearmAndHand(rest::kForearm, r * 0.85f), {}};
+        const int upper = addPart(layout, upperNames[s], chest, shoulders[s], {0, 0, side * rest::kArmRoll});
+        rig.upperArm[s] = {upper, sm::limb(rest::kUpperArm, r), {}};
+        const int fore = addPart(layout, foreNames[s], upper, {0, -rest::kUpperArm, 0}, {rest::kElbow, 0, 0});
+        rig.forearm[s] = {fore, sm::forearmAndHand(rest::kForearm, r * 0.85f), {}};
     }
     rig.hand = engine::Mat4::trs({0, -rest::kForearm, 0}, {}, {1, 1, 1});
     const Vec3 hipsAt[2] = {rest::kHipL, rest::kHipR};
     const char* thighNames[2] = {"ThighL", "ThighR"};
     const char* shinNames[2] = {"ShinL", "ShinR"};
     for (int s = 0; s < 2; ++s) {
-        GameObject& thigh = part(hips, thighNames[s], hipsAt[s]);
-        rig.thigh[s] = {&thigh, sm::limb(rest::kThigh, r * 1.15f), {}};
-        GameObject& shin = part(thigh, shinNames[s], {0, -rest::kThigh, 0});
-        rig.shin[s] = {&shin, sm::shinAndFoot(rest::kShin, r), {}};
+        const int thigh = addPart(layout, thighNames[s], hips, hipsAt[s]);
+        rig.thigh[s] = {thigh, sm::limb(rest::kThigh, r * 1.15f), {}};
+        const int shin = addPart(layout, shinNames[s], thigh, {0, -rest::kThigh, 0});
+        rig.shin[s] = {shin, sm::shinAndFoot(rest::kShin, r), {}};
     }
     return rig;
 }
@@ -146,18 +159,20 @@ void showBones(Rig& rig, SkeletonNames kind, Color tint) {
                    &rig.upperArm[1], &rig.forearm[0], &rig.forearm[1],
                    &rig.thigh[0],    &rig.thigh[1],   &rig.shin[0],    &rig.shin[1]};
     for (Bone* b : all) {
+        engine::PartSpec& part = rig.layout->part(static_cast<size_t>(b->part));
         if (b->gear.empty()) {
-            show(*b->obj, b->mesh, tint);
+            part.mesh = b->mesh;
+            part.material = surfaceMaterial(tint, Surface::Lit);
             continue;
         }
-        const std::string key = "dressed:" + b->obj->name + ":" + std::to_string(static_cast<int>(kind)) + ":" + colorKey(tint);
-        show(*b->obj, shared(key, [b, tint] {
-                 Mesh m;
-                 m.append(*b->mesh, engine::Mat4::identity(), tint);
-                 for (const Gear& g : b->gear) m.append(*g.mesh, g.placement, g.color);
-                 return m;
-             }),
-             kWhite);
+        const std::string key = "dressed:" + part.name + ":" + std::to_string(static_cast<int>(kind)) + ":" + colorKey(tint);
+        part.mesh = shared(key, [b, tint] {
+            Mesh m;
+            m.append(*b->mesh, engine::Mat4::identity(), tint);
+            for (const Gear& g : b->gear) m.append(*g.mesh, g.placement, g.color);
+            return m;
+        });
+        part.material = surfaceMaterial(kWhite, Surface::Lit);
     }
 }
 
@@ -174,7 +189,7 @@ void spearHand(Rig& rig, Color mark) {
 }
 
 // What hangs from the hips stays a part of its own: at death it falls away as a piece by itself.
-void hipCloth(Rig& rig, const char* name, MeshRef mesh) { show(part(*rig.hips.obj, name, {}), std::move(mesh), kWhite); }
+void hipCloth(Rig& rig, const char* name, MeshRef mesh) { addPart(*rig.layout, name, rig.hips.part, {}, {}, std::move(mesh)); }
 
 void dress(Rig& rig, SkeletonNames kind) {
     const Color mark = kindColor(kind);
@@ -220,9 +235,9 @@ void dress(Rig& rig, SkeletonNames kind) {
             gear(rig.chest, sm::robeTop());
             gear(rig.head, sm::hood());
             held(rig, 1, sm::staff(), placement({0, -0.05f, 0.02f}));
-            // The orb glows (unlit): an object of its own, at the staff's grip in the right hand.
-            show(part(*rig.forearm[1].obj, "StaffOrb", {0, -0.05f - rest::kForearm, 0.02f}), sm::staffOrb(), pal::kWizardGlow,
-                 Surface::Glow);
+            // The orb glows (unlit): a part of its own, at the staff's grip in the right hand.
+            addPart(*rig.layout, "StaffOrb", rig.forearm[1].part, {0, -0.05f - rest::kForearm, 0.02f}, {}, sm::staffOrb(),
+                    pal::kWizardGlow, Surface::Glow);
             break;
         case SkeletonNames::TITAN:
             hipCloth(rig, "Belt", sm::belt());
@@ -239,6 +254,18 @@ void dress(Rig& rig, SkeletonNames kind) {
             swordHand(rig, 1.0f);
             break;
     }
+}
+
+// Every skeleton of a kind and tint draws from one layout, built the first time it is asked for.
+engine::PartsLayoutRef skeletonLayout(SkeletonNames kind, Color tint) {
+    static std::map<std::string, engine::PartsLayoutRef> made;
+    const std::string key = std::to_string(static_cast<int>(kind)) + ":" + colorKey(tint);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    auto layout = std::make_shared<PartsLayout>();
+    Rig rig = bones(*layout, kind);
+    dress(rig, kind);
+    showBones(rig, kind, tint);
+    return made[key] = layout;
 }
 }  // namespace
 
@@ -259,9 +286,7 @@ Color kindColor(SkeletonNames kind) {
 
 void buildSkeletonVisual(GameObject& root, SkeletonNames kind, Color tint) {
     if (auto* marker = root.getComponent<hud::HudMarker>()) marker->color = kindColor(kind);
-    Rig rig = bones(root, kind);
-    dress(rig, kind);
-    showBones(rig, kind, tint);
+    root.addComponent<engine::PosedParts>()->setLayout(skeletonLayout(kind, tint));
     addSkeletonMotion(root, kind);
     root.addComponent<NearLensFade>();
     root.addComponent<HitReporter>();

@@ -1,5 +1,6 @@
-// The skeletons' look: bone parts as child objects (the animator moves them, a death scatters them)
-// and the gear that tells the nine kinds apart at a glance.
+// The skeletons' look: bone parts drawn by one PosedParts on the skeleton's object (the animator
+// poses them by path, a death breaks them off into a few chunks) and the gear that tells the nine
+// kinds apart at a glance.
 #pragma once
 
 #include "engine/math/vec.hpp"
@@ -11,7 +12,7 @@ class GameObject;
 
 namespace game::art {
 
-// Paths of the bones from the skeleton's root object, for animation clips and tests. The hands are
+// Paths of the bones in the skeleton's parts, for animation clips and tests. The hands are
 // part of their forearms (never posed on their own); what a hand holds is in its forearm's mesh.
 namespace bone {
 inline constexpr const char* kHips = "Hips";
@@ -52,7 +53,8 @@ inline constexpr float kElbow = -14;
 engine::Color kindColor(SkeletonNames kind);
 
 // Builds the skeleton of `kind` under `root`: feet at the root's origin, facing +Z, about 1.8 m tall
-// before the root's own scale. Bones take `tint`; gear keeps its own colours. Also adds the animator
+// before the root's own scale, as parts of one PosedParts on `root` (shared by every skeleton of the
+// kind and tint). Bones take `tint`; gear keeps its own colours. Also adds the animator
 // and the motion that plays walk, attack and hit from the AI agent on the root (when there is one)
 // and stops at death, when the parts fall apart. A HUD marker already on the root takes the kind's
 // colour.

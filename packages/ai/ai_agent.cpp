@@ -10,6 +10,7 @@
 #include "engine/math/random.hpp"
 #include "engine/math/saturate.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "engine/time/time.hpp"
 #include "packages/ai/crowd.hpp"
@@ -31,49 +32,122 @@ engine::Rigidbody* dynamicBody(engine::Rigidbody* rb) {
     return rb && rb->isActiveAndEnabled() && !rb->isKinematic ? rb : nullptr;
 }
 
-size_t meshesIn(engine::Transform& t) {
-    size_t n = t.gameObject().getComponent<engine::MeshRenderer>() ? 1 : 0;
-    for (engine::Transform* ch : t.children())
-        if (ch->gameObject().activeInHierarchy()) n += meshesIn(*ch);
+// What a body can break into: an object (part < 0), or one part of an object's PosedParts.
+struct Piece {
+    engine::Transform* t;
+    int part;
+};
+
+engine::PosedParts* figureOf(engine::Transform& t) {
+    auto* f = t.gameObject().getComponent<engine::PosedParts>();
+    return f && f->enabled() && f->layout() ? f : nullptr;
+}
+
+// What hangs directly from a piece: an object's own parts at the top of their tree, then its active
+// children; a part's child parts. Only parts still drawn count.
+void piecesBelow(const Piece& p, std::vector<Piece>& out) {
+    if (engine::PosedParts* f = figureOf(*p.t))
+        for (size_t i = 0; i < f->count(); ++i)
+            if (f->drawn(i) && f->spec(i).parent == p.part) out.push_back({p.t, static_cast<int>(i)});
+    if (p.part >= 0) return;
+    for (engine::Transform* ch : p.t->children())
+        if (ch->gameObject().activeInHierarchy()) out.push_back({ch, -1});
+}
+
+bool hasOwnMesh(const Piece& p) {
+    if (p.part >= 0) return figureOf(*p.t)->spec(static_cast<size_t>(p.part)).mesh != nullptr;
+    return p.t->gameObject().getComponent<engine::MeshRenderer>() != nullptr;
+}
+
+size_t meshesIn(const Piece& p) {
+    size_t n = hasOwnMesh(p) ? 1 : 0;
+    std::vector<Piece> below;
+    piecesBelow(p, below);
+    for (const Piece& b : below) n += meshesIn(b);
     return n;
 }
 
 // The body breaks into about `wanted` chunks, each a subtree of its bones: the biggest chunk splits
 // into its own bone and its children's subtrees until there are enough (or nothing is left to split).
-std::vector<GameObject*> chunksOf(engine::Transform& root, size_t wanted) {
+std::vector<Piece> chunksOf(engine::Transform& root, size_t wanted) {
     struct Chunk {
-        engine::Transform* t;
+        Piece p;
         size_t meshes;
     };
     std::vector<Chunk> chunks;
-    for (engine::Transform* ch : root.children())
-        if (ch->gameObject().activeInHierarchy())
-            if (size_t n = meshesIn(*ch)) chunks.push_back({ch, n});
+    std::vector<Piece> below;
+    piecesBelow({&root, -1}, below);
+    for (const Piece& b : below)
+        if (size_t n = meshesIn(b)) chunks.push_back({b, n});
     while (chunks.size() < wanted) {
         auto big = std::max_element(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.meshes < b.meshes; });
         if (big == chunks.end() || big->meshes <= 1) break;
-        engine::Transform* t = big->t;
-        const bool ownMesh = t->gameObject().getComponent<engine::MeshRenderer>() != nullptr;
-        if (ownMesh) big->meshes = 1;
+        const Piece p = big->p;
+        if (hasOwnMesh(p)) big->meshes = 1;
         else chunks.erase(big);
-        for (engine::Transform* ch : t->children())
-            if (ch->gameObject().activeInHierarchy())
-                if (size_t n = meshesIn(*ch)) chunks.push_back({ch, n});
+        below.clear();
+        piecesBelow(p, below);
+        for (const Piece& b : below)
+            if (size_t n = meshesIn(b)) chunks.push_back({b, n});
+    }
+    std::vector<Piece> out;
+    for (const Chunk& c : chunks) out.push_back(c.p);
+    return out;
+}
+
+// Turns the chunks into objects of their own, in the same order: an object chunk is itself; a part
+// chunk breaks off with the parts below it that no other chunk took.
+std::vector<GameObject*> looseObjects(const std::vector<Piece>& chunks) {
+    struct Break {
+        engine::PosedParts* figure;
+        size_t top;
+        uint32_t parts;
+    };
+    std::vector<Break> breaks;
+    for (const Piece& c : chunks)
+        if (c.part >= 0) breaks.push_back({figureOf(*c.t), static_cast<size_t>(c.part), 0});
+    // Each drawn part goes with the nearest chunk at or above it (parents come before children).
+    for (Break& b : breaks) {
+        engine::PosedParts& f = *b.figure;
+        std::vector<int> owner(f.count(), -1);
+        for (const Break& other : breaks)
+            if (other.figure == b.figure) owner[other.top] = static_cast<int>(other.top);
+        for (size_t i = 0; i < f.count(); ++i) {
+            const int parent = f.spec(i).parent;
+            if (owner[i] < 0 && parent >= 0) owner[i] = owner[static_cast<size_t>(parent)];
+            if (owner[i] == static_cast<int>(b.top) && f.drawn(i)) b.parts |= 1u << i;
+        }
     }
     std::vector<GameObject*> out;
-    for (const Chunk& c : chunks) out.push_back(&c.t->gameObject());
+    size_t next = 0;
+    for (const Piece& c : chunks) {
+        if (c.part < 0) {
+            out.push_back(&c.t->gameObject());
+            continue;
+        }
+        const Break& b = breaks[next++];
+        if (GameObject* o = b.figure->breakOff(b.top, b.parts)) out.push_back(o);
+    }
     return out;
 }
 
 // How far its meshes reach from its origin (metres, world scale): what it lies on when it rests.
 float reachOf(engine::Transform& t, Vec3 origin) {
     float r = 0;
+    const Vec3 s = t.lossyScale();
     if (auto* mr = t.gameObject().getComponent<engine::MeshRenderer>(); mr && mr->mesh) {
         engine::Bounds b = mr->mesh->bounds();
-        const Vec3 s = t.lossyScale();
         const Vec3 half = engine::scale(b.size() * 0.5f, s);
         r = distance(t.transformPoint(b.center()), origin) + half.length();
     }
+    if (engine::PosedParts* f = figureOf(t))
+        for (size_t i = 0; i < f->count(); ++i) {
+            const engine::MeshRef& mesh = f->spec(i).mesh;
+            if (!f->drawn(i) || !mesh) continue;
+            engine::Bounds b = mesh->bounds();
+            const Vec3 half = engine::scale(b.size() * 0.5f, s);
+            r = std::max(r, distance(f->partToWorld(i).transformPoint(b.center()), origin) + half.length());
+        }
     for (engine::Transform* ch : t.children()) r = std::max(r, reachOf(*ch, origin));
     return r;
 }
@@ -255,9 +329,9 @@ void AIAgent::die(engine::Transform* attackerTransform, int ragdollForce) {
 }
 
 void AIAgent::fallApart(Vec3 push) {
-    std::vector<GameObject*> pieces = chunksOf(transform(), static_cast<size_t>(std::max(DebrisChunks, 1)));
+    const std::vector<Piece> chunks = chunksOf(transform(), static_cast<size_t>(std::max(DebrisChunks, 1)));
     auto* rootBody = gameObject().getComponent<engine::Rigidbody>();
-    if (pieces.empty()) {
+    if (chunks.empty()) {
         // Nothing to break off: the whole body topples, tipped over by the push (dynamic from now on).
         if (rootBody) {
             rootBody->isKinematic = false;
@@ -269,6 +343,7 @@ void AIAgent::fallApart(Vec3 push) {
         }
         return;
     }
+    std::vector<GameObject*> pieces = looseObjects(chunks);
     // The standing body goes: its colliders would otherwise block shots at those behind it.
     for (engine::Collider* c : gameObject().getComponents<engine::Collider>()) c->setEnabled(false);
     if (rootBody) {

@@ -1,6 +1,9 @@
 // A skeleton pushed up to the lens fades out, and comes back as built when it steps away.
 #include "game/art/near_lens_fade.hpp"
 
+#include <memory>
+
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/mesh_kit.hpp"
 #include "tests/engine/world_fixture.hpp"
@@ -42,6 +45,20 @@ TEST_F(NearLensFadeTest, FadesInsideTwoMetresIsGoneInsideOneAndComesBackAsBuilt)
     at(6);
     EXPECT_TRUE(part->enabled());
     EXPECT_EQ(part->material, built);
+}
+
+// A skeleton whose bones are parts of one PosedParts fades them with its other renderers.
+TEST_F(NearLensFadeTest, PosedPartsFadeWithTheRenderers) {
+    auto layout = std::make_shared<engine::PartsLayout>();
+    layout->add("Skull", -1, {}, engine::meshgen::share(engine::meshgen::box({1, 1, 1})), {});
+    auto* figure = body->addComponent<engine::PosedParts>();
+    figure->setLayout(layout);
+    at(1.5f);
+    EXPECT_NEAR(figure->opacity(), 0.5f, 1e-3f);
+    at(0.6f);
+    EXPECT_EQ(figure->opacity(), 0.0f);
+    at(6);
+    EXPECT_EQ(figure->opacity(), 1.0f);
 }
 
 TEST_F(NearLensFadeTest, OpacityByDistance) {

@@ -1,5 +1,6 @@
 // Skeletons as built for the battle: every bone the clips move exists on every kind, each kind is
 // told apart by its gear, copies share their meshes (so they batch), and the motion follows the agent.
+// The bones are parts of one PosedParts on the skeleton's object, found by their paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <tuple>
 
 #include "engine/animation/animator.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/skeleton_art.hpp"
 #include "game/art/skeleton_meshes.hpp"
@@ -28,33 +30,47 @@ protected:
         game::art::buildSkeletonVisual(*o, kind, {0.9f, 0.88f, 0.8f, 1});
         return *o;
     }
-    static std::vector<engine::MeshRenderer*> parts(engine::GameObject& o) {
-        std::vector<engine::MeshRenderer*> out;
-        o.getComponentsInChildren(out, true);
+    // What a skeleton shows: each part its PosedParts draws, by name, where it is drawn now.
+    struct Shown {
+        std::string name;
+        engine::MeshRef mesh;
+        engine::Material material;
+        engine::Mat4 toWorld;
+    };
+    static std::vector<Shown> parts(engine::GameObject& o) {
+        std::vector<Shown> out;
+        auto* figure = o.getComponent<engine::PosedParts>();
+        EXPECT_NE(figure, nullptr);
+        if (!figure) return out;
+        for (size_t i = 0; i < figure->count(); ++i) {
+            const engine::PartSpec& s = figure->spec(i);
+            if (figure->drawn(i)) out.push_back({s.name, s.mesh, s.material, figure->partToWorld(i)});
+        }
         return out;
     }
     static std::set<std::string> names(engine::GameObject& o) {
         std::set<std::string> out;
-        for (auto* r : parts(o)) out.insert(r->gameObject().name);
+        for (const Shown& p : parts(o)) out.insert(p.name);
         return out;
     }
     // Gear is baked into its bone's mesh: a kind's look is what each part shows, by the part's name,
     // its vertex count and the sum of its shown colours (in thousandths).
     static std::set<std::tuple<std::string, size_t, long>> looks(engine::GameObject& o) {
         std::set<std::tuple<std::string, size_t, long>> out;
-        for (auto* r : parts(o)) {
+        for (const Shown& p : parts(o)) {
             double sum = 0;
-            for (const engine::Color& c : shownColours(*r)) sum += c.r + c.g + c.b;
-            out.insert({r->gameObject().name, r->mesh->vertices.size(), std::lround(sum * 1000)});
+            for (const engine::Color& c : shownColours(p)) sum += c.r + c.g + c.b;
+            out.insert({p.name, p.mesh->vertices.size(), std::lround(sum * 1000)});
         }
         return out;
     }
-    static engine::MeshRenderer& renderer(engine::GameObject& o, const char* bonePath) {
-        engine::Transform* t = o.transform().find(bonePath);
-        EXPECT_NE(t, nullptr) << bonePath;
-        auto* r = t ? t->gameObject().getComponent<engine::MeshRenderer>() : nullptr;
-        EXPECT_NE(r, nullptr) << bonePath;
-        return *r;
+    static Shown renderer(engine::GameObject& o, const char* bonePath) {
+        auto* figure = o.getComponent<engine::PosedParts>();
+        const int i = figure ? figure->find(bonePath) : -1;
+        EXPECT_GE(i, 0) << bonePath;
+        if (i < 0) return {bonePath, engine::meshgen::share(engine::Mesh{}), {}, {}};
+        const engine::PartSpec& s = figure->spec(static_cast<size_t>(i));
+        return {s.name, s.mesh, s.material, figure->partToWorld(static_cast<size_t>(i))};
     }
     // How far the bone's mesh reaches from the bone's origin along its own axes (metres, before scale).
     static float reach(engine::GameObject& o, const char* bonePath) {
@@ -62,13 +78,13 @@ protected:
         return std::max({b.max.x, b.max.y, b.max.z, -b.min.x, -b.min.y, -b.min.z});
     }
     // The colours its vertices show: vertex colour times the material's.
-    static std::vector<engine::Color> shownColours(const engine::MeshRenderer& r) {
+    static std::vector<engine::Color> shownColours(const Shown& r) {
         std::vector<engine::Color> out;
         const engine::Color m = r.material.color;
         for (const auto& v : r.mesh->vertices) out.push_back({v.color.r * m.r, v.color.g * m.g, v.color.b * m.b, v.color.a * m.a});
         return out;
     }
-    static bool shows(const engine::MeshRenderer& r, engine::Color c) {
+    static bool shows(const Shown& r, engine::Color c) {
         for (const engine::Color& s : shownColours(r))
             if (std::abs(s.r - c.r) < 1e-4f && std::abs(s.g - c.g) < 1e-4f && std::abs(s.b - c.b) < 1e-4f &&
                 std::abs(s.a - c.a) < 1e-4f)
@@ -85,20 +101,19 @@ TEST_P(EveryKind, EveryTrackOfItsClipsFindsItsBone) {
     auto controller = game::art::skeletonController(game::art::fightStyle(kind));
     for (const auto& state : controller->states)
         for (const auto& track : state.clip->tracks)
-            EXPECT_NE(s.transform().find(track.path), nullptr) << state.name << " keys '" << track.path << "'";
+            EXPECT_GE(s.getComponent<engine::PosedParts>()->find(track.path), 0) << state.name << " keys '" << track.path << "'";
 }
 
 TEST_P(EveryKind, StandsOnItsFeetAboutOneMetreEightyTall) {
     engine::GameObject& s = skeleton(static_cast<SkeletonNames>(GetParam()));
     frames(1);
     float lo = 1e9f, hi = -1e9f;
-    for (auto* r : parts(s)) {
+    for (const Shown& r : parts(s)) {
         // Raised weapons and their pennants stand over the head on purpose (they are part of the
         // weapon arm's forearm mesh); the body is measured.
-        const std::string& n = r->gameObject().name;
-        if (n == "ForearmR" || n == "StaffOrb") continue;
-        const engine::Mat4 m = r->transform().localToWorldMatrix();
-        for (const auto& v : r->mesh->vertices) {
+        if (r.name == "ForearmR" || r.name == "StaffOrb") continue;
+        const engine::Mat4& m = r.toWorld;
+        for (const auto& v : r.mesh->vertices) {
             const float y = m.transformPoint(v.position).y;
             lo = std::min(lo, y), hi = std::max(hi, y);
         }
@@ -108,7 +123,7 @@ TEST_P(EveryKind, StandsOnItsFeetAboutOneMetreEightyTall) {
     EXPECT_LT(hi, 2.3f);
 }
 
-TEST_P(EveryKind, PartsAreSeparateObjectsThatCopiesShareMeshesFor) {
+TEST_P(EveryKind, PartsAreSeparatePiecesThatCopiesShareMeshesFor) {
     const auto kind = static_cast<SkeletonNames>(GetParam());
     engine::GameObject& a = skeleton(kind);
     engine::GameObject& b = skeleton(kind);
@@ -117,7 +132,10 @@ TEST_P(EveryKind, PartsAreSeparateObjectsThatCopiesShareMeshesFor) {
     // Skull, eyes, ribs, pelvis, spine, the limbs (hands and feet ride in their forearms and shins)
     // and the cloth at the hips, each free to fall away.
     EXPECT_GE(pa.size(), 14u);
-    for (size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i]->mesh, pb[i]->mesh) << pa[i]->gameObject().name;
+    for (size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i].mesh, pb[i].mesh) << pa[i].name;
+    // One layout for both, and no object per bone: a horde's skeletons are one object each.
+    EXPECT_EQ(a.getComponent<engine::PosedParts>()->layout(), b.getComponent<engine::PosedParts>()->layout());
+    EXPECT_EQ(a.transform().childCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::Range(0, game::kSkeletonNameCount),
@@ -156,7 +174,7 @@ TEST_F(SkeletonArtTest, BonesTakeTheTintAndGearKeepsItsColour) {
     // A bare bone is tinted by its material, so every tint shares its mesh.
     EXPECT_EQ(renderer(*o, bone::kSpine).material.color, tint);
     // The sword arm's forearm shows its hand in the tint and the sword in the sword's own colours.
-    const engine::MeshRenderer& hand = renderer(*o, bone::kForearmR);
+    const Shown hand = renderer(*o, bone::kForearmR);
     for (const auto& v : game::art::skeleton_mesh::hand()->vertices)
         EXPECT_TRUE(shows(hand, {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a}));
     for (const auto& v : game::art::skeleton_mesh::sword(0.85f)->vertices) EXPECT_TRUE(shows(hand, v.color));

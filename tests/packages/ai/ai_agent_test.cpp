@@ -6,6 +6,7 @@
 
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "packages/ai/debris.hpp"
 #include "packages/ai/enemy_projectile.hpp"
@@ -248,6 +249,49 @@ TEST_F(AIAgentTest, FallsIntoAFewChunksOfWholeSubtrees) {
     for (auto& p : a->parts()) names.push_back(p->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Spine", "LegL", "LegR"}));
     EXPECT_EQ(spine->transform().childCount(), 3);  // the arms and head stay on their chunk
+}
+
+// The same tree as parts of one PosedParts breaks into the same chunks, each an object of its own
+// that draws its parts where they were shown at death; every part is drawn by exactly one of them.
+TEST_F(AIAgentTest, PartsOfAFigureFallIntoTheSameChunksAndStayWhereTheyWereShown) {
+    AIAgent* a = agent({0, 0, 10}, true);
+    a->DebrisChunks = 4;
+    a->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    auto mesh = engine::meshgen::share(engine::meshgen::box({0.2f, 0.2f, 0.2f}));
+    auto layout = std::make_shared<engine::PartsLayout>();
+    auto bone = [&](const char* name, int parent) {
+        return layout->add(name, parent, engine::PartPose::of({0.1f, 0.3f, 0}, engine::Quat::euler(10, 20, 0)), mesh, {});
+    };
+    const int hips = bone("Hips", -1);
+    const int spine = bone("Spine", hips);
+    for (const char* n : {"Head", "ArmL", "ArmR"}) bone(n, bone(n, spine));
+    for (const char* n : {"LegL", "LegR"}) bone(n, bone(n, hips));
+    auto* figure = a->gameObject().addComponent<engine::PosedParts>();
+    figure->setLayout(layout);
+    figure->pose(static_cast<size_t>(spine)).setRotation(engine::Quat::euler(0, 0, 40));  // posed away from rest
+    frames(1);
+    std::vector<engine::Vec3> shownAt;
+    for (size_t i = 0; i < figure->count(); ++i) shownAt.push_back(figure->partToWorld(i).transformPoint({0.1f, 0.1f, 0.1f}));
+
+    a->Damage(100, ai::TargetType::Player, nullptr, 200);
+    std::vector<std::string> names;
+    std::vector<int> drawnBy(layout->size(), 0);
+    for (auto& p : a->parts()) {
+        ASSERT_TRUE(p);
+        names.push_back(p->name);
+        auto* piece = p->getComponent<engine::PosedParts>();
+        ASSERT_NE(piece, nullptr) << p->name;
+        EXPECT_EQ(p->transform().parent(), nullptr);
+        for (size_t i = 0; i < piece->count(); ++i) {
+            if (!piece->drawn(i)) continue;
+            ++drawnBy[i];
+            const engine::Vec3 now = piece->partToWorld(i).transformPoint({0.1f, 0.1f, 0.1f});
+            EXPECT_LT(distance(now, shownAt[i]), 1e-3f) << layout->parts()[i].path;
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Spine", "LegL", "LegR"}));
+    EXPECT_EQ(figure->drawnParts(), 0u);  // nothing is left on the dead body
+    for (size_t i = 0; i < drawnBy.size(); ++i) EXPECT_EQ(drawnBy[i], 1) << layout->parts()[i].path;
 }
 
 }  // namespace
