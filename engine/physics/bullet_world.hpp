@@ -13,6 +13,7 @@
 
 #include "engine/physics/bullet_shapes.hpp"
 #include "engine/physics/contact_pairs.hpp"
+#include "engine/physics/crowd_broadphase.hpp"
 #include "engine/physics/physics_world.hpp"
 
 namespace engine {
@@ -166,7 +167,7 @@ struct PhysicsWorld::Impl {
     LayerPairFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CrowdBroadphase broadphase{filter};  // the filter decides its pairs too
     btSequentialImpulseConstraintSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
 

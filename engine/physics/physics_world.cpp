@@ -345,4 +345,8 @@ void PhysicsWorld::step(float dt) {
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
 
+size_t PhysicsWorld::broadphasePairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
 }  // namespace engine
