@@ -154,6 +154,28 @@ INSTANTIATE_TEST_SUITE_P(Volumes, CrowdTriggers,
                          ::testing::Values(TriggerCase{"Kinematic", true}, TriggerCase{"Static", false}),
                          test::CaseName{});
 
+// Volumes that follow bodies are kinematic and sit in the crowd's tree too: they must still meet
+// static scenery and each other.
+TEST_F(CrowdWorld, AKinematicVolumeMeetsAStaticWallAndAnotherKinematicVolume) {
+    const BodyId wall = world.createBody(boxDesc({10, 1, 10}, {0.5f, 1, 0.5f}));
+    auto volumeAt = [this](Vec3 at) {
+        BodyDesc d = sphereDesc(at, 0.5f);
+        d.isTrigger = true;
+        d.kinematic = true;
+        return world.createBody(d);
+    };
+    const BodyId mover = volumeAt({10, 1, 6});
+    const BodyId other = volumeAt({10, 1, 4});
+    std::vector<ContactEvent> seen;
+    walk(2, seen);
+    EXPECT_TRUE(seen.empty());
+    world.setPose(mover, {10, 1, 9}, {});
+    world.setPose(other, {10, 1, 8.5f}, {});
+    walk(2, seen);
+    EXPECT_TRUE(sawEvent(seen, ContactEvent::TriggerEnter, mover, wall));
+    EXPECT_TRUE(sawEvent(seen, ContactEvent::TriggerEnter, mover, other));
+}
+
 TEST_F(CrowdWorld, AWalkerTurnedDynamicLeavesTheCrowdAndLandsOnTheGround) {
     const BodyId first = walkers.front();
     world.setPose(first, {-3, 1, -10}, {});  // clear of the others, a metre up
