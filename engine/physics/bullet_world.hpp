@@ -7,12 +7,15 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/bullet_shapes.hpp"
 #include "engine/physics/contact_pairs.hpp"
+#include "engine/physics/crowd_broadphase.hpp"
 #include "engine/physics/physics_world.hpp"
 
 namespace engine {
@@ -95,6 +98,37 @@ inline int partIndex(const btCollisionObject& o, int reported) {
 
 class BodyRecords;
 
+// One object built in storage of its own record instead of a heap block of its own: Bullet's passes
+// over all bodies (bounds, kinematic state) and ours (poses) then read them in slot order, side by
+// side, rather than hopping through the heap. Bullet asks 16-byte alignment of its objects.
+template <class T>
+class InPlace {
+public:
+    InPlace() = default;
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+    ~InPlace() { reset(); }
+
+    template <class... Args>
+    T& emplace(Args&&... args) {
+        reset();
+        object_ = ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
+        return *object_;
+    }
+    void reset() {
+        if (object_ != nullptr) object_->~T();
+        object_ = nullptr;
+    }
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    alignas(16) unsigned char storage_[sizeof(T)];
+    T* object_ = nullptr;
+};
+
 // Bullet's world with bounds brought up to date once per move: a body whose bounds a query already
 // refreshed since it last moved is skipped at the start of the step (a crowd moved every step would
 // otherwise pay for its bounds twice: in the projectiles' casts and again in the step).
@@ -109,7 +143,7 @@ public:
 
 // Laid out largest first, so the record carries no padding between its fields.
 struct BodyRecord {
-    std::unique_ptr<btRigidBody> body;  // null while the slot is free
+    InPlace<btRigidBody> body;  // empty while the slot is free
     BulletShape shape;
     std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
     std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
@@ -166,7 +200,7 @@ struct PhysicsWorld::Impl {
     LayerPairFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CrowdBroadphase broadphase{filter};  // the filter decides its pairs too
     btSequentialImpulseConstraintSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
 

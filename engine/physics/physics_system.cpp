@@ -6,6 +6,7 @@
 #include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/record_pool.hpp"
 
 namespace engine {
 
@@ -32,13 +33,17 @@ struct PhysicsBody {
     Quat bakedRotation;
 };
 
+// The records side by side: every step walks all of them, up to three times.
+struct PhysicsBodyPool : RecordPool<PhysicsBody> {};
+
 struct PhysicsSystem::PendingContact {
     ContactEvent::Type type;
     Handle<GameObject> a, b;
     Vec3 point, normal, relativeVelocity;
 };
 
-PhysicsSystem::PhysicsSystem(World& /*world*/) : backend_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::PhysicsSystem(World& /*world*/)
+    : backend_(std::make_unique<PhysicsWorld>()), pool_(std::make_unique<PhysicsBodyPool>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::setGravity(Vec3 g) {
@@ -49,8 +54,8 @@ void PhysicsSystem::setGravity(Vec3 g) {
 void PhysicsSystem::markDirty(GameObject& obj) {
     Body* b = obj.physicsBody_;
     if (!b) {
-        bodies_.push_back(std::make_unique<Body>());
-        b = bodies_.back().get();
+        b = pool_->acquire();
+        bodies_.push_back(b);
         b->obj = &obj;
         obj.physicsBody_ = b;
         obj.refreshMoveNotice();
@@ -333,6 +338,7 @@ void PhysicsSystem::syncBodies() {
                 host->physicsBody_->dirty = true;  // its parts go with the host's rebuild, below
                 hostsLeft.emplace_back(host);
             }
+            pool_->release(&b);
             continue;  // its object is gone, and with it the object's pointer to this record
         }
         Rigidbody* rb = b.rb;
@@ -341,7 +347,7 @@ void PhysicsSystem::syncBodies() {
             backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
             rb->pendingImpulse_ = {};
         }
-        if (kept != i) bodies_[kept] = std::move(bodies_[i]);
+        if (kept != i) bodies_[kept] = bodies_[i];
         ++kept;
     }
     bodies_.resize(kept);

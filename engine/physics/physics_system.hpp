@@ -19,6 +19,7 @@ class GameObject;
 class Rigidbody;
 class Collider;
 struct PhysicsBody;
+struct PhysicsBodyPool;
 
 struct RaycastHit {
     Vec3 point;
@@ -90,7 +91,8 @@ private:
     GameObject* objectOf(uint64_t userData) const;
 
     std::unique_ptr<PhysicsWorld> backend_;
-    std::vector<std::unique_ptr<Body>> bodies_;      // creation order, for deterministic delivery
+    std::unique_ptr<PhysicsBodyPool> pool_;          // where the records below live
+    std::vector<Body*> bodies_;                      // creation order, for deterministic delivery
     std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync
     std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild
     static constexpr size_t kDirtyRoomKept = 1024;   // entries of room dirty_ keeps when drained

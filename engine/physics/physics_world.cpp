@@ -93,7 +93,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.root());
     info.m_startWorldTransform = btTransform(toBt(desc.rotation), toBt(desc.position));
-    r.body = std::make_unique<btRigidBody>(info);
+    r.body.emplace(info);
     r.body->setUserIndex(static_cast<int>(slot));
     r.body->setUserIndex2(desc.layer);
     w.stampParts(r);
@@ -344,5 +344,9 @@ void PhysicsWorld::step(float dt) {
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
+
+size_t PhysicsWorld::broadphasePairCount() const {
+    return static_cast<size_t>(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
 
 }  // namespace engine

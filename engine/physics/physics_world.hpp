@@ -172,6 +172,9 @@ public:
     // Advances exactly one step of dt seconds (dt > 0). Events from the previous step are dropped.
     void step(float dt);
     const std::vector<ContactEvent>& events() const;
+    // Body pairs whose bounds the broadphase last found overlapping and the layer filter let through
+    // (each may or may not touch): what the narrowphase pays for. For tests and benchmarks.
+    size_t broadphasePairCount() const;
 
     // Queries see enabled bodies on layers in layerMask (bit i = layer i). A zero direction or a
     // non-positive distance finds nothing. Trigger volumes are skipped unless hitTriggers.

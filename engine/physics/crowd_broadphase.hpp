@@ -1,0 +1,64 @@
+// Private to engine/physics: Bullet's broadphase with the kinematic crowd kept in a tree of its own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+class LayerPairFilter;
+
+// A horde of kinematic walkers moves every step, yet no two of them ever pair (kinematic bodies only
+// pair with dynamic bodies and triggers) and neither do they with static scenery. Bullet's own
+// broadphase still collides the whole moving set with itself each step and asks the filter about
+// every overlap it finds, which makes the crowd pay for its own density.
+//
+// Here solid kinematic bodies ("the crowd") live in a tree that is never collided with itself:
+// each step the few bodies that can pair with them (dynamic bodies and trigger volumes, "seekers")
+// look themselves up in it. Everything else is Bullet's own broadphase, unchanged. Pairs go into the
+// one shared pair cache, through the same filter, and rays and bounds queries walk both trees, so
+// contacts, triggers and queries find what they found before.
+//
+// What stays true: a crowd proxy pairs only through a seeker's lookup; a body that is neither crowd
+// nor seeker (static and solid) never needs a pair with the crowd. Bodies change class only by being
+// taken out and added again, which makes a new proxy.
+class CrowdBroadphase final : public btDbvtBroadphase {
+public:
+    explicit CrowdBroadphase(const LayerPairFilter& filter) : filter_(filter) {}
+    ~CrowdBroadphase() override;
+    CrowdBroadphase(const CrowdBroadphase&) = delete;
+    CrowdBroadphase& operator=(const CrowdBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+    // For tests and benchmarks: how many proxies sit in each class.
+    size_t crowdCount() const { return static_cast<size_t>(crowd_.m_leaves); }
+    size_t seekerCount() const { return seekers_.size(); }
+    bool inCrowd(const btBroadphaseProxy* proxy) const;
+
+private:
+    // Which class a new proxy belongs to, from its collision object's flags as they are when it is added.
+    static bool isCrowd(const btCollisionObject& o);
+    static bool isSeeker(const btCollisionObject& o);
+
+    const LayerPairFilter& filter_;
+    btDbvt crowd_;                           // leaves' data: the crowd's btDbvtProxy
+    std::vector<btDbvtProxy*> seekers_;      // in the order they were added
+    uint32_t crowdLayerBits_ = 0;            // every layer a crowd proxy was ever on (a superset is safe)
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
+}  // namespace engine
