@@ -228,7 +228,14 @@ void World::runHook(int list, Hook call) {
     // Components added during the walk wait for the next one, as before.
     std::vector<Component*>& v = hookLists_[list];
     const size_t n = v.size();
+    // A horde's components lie scattered in memory and each first read of one waits for memory:
+    // asking a few entries ahead overlaps those waits with the hooks that run meanwhile.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n && i < kAhead; ++i)
+        if (v[i]) __builtin_prefetch(v[i]);
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (Component* ahead = v[i + kAhead]) __builtin_prefetch(ahead);
         Component* c = v[i];
         if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
     }
