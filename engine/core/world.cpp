@@ -237,7 +237,8 @@ void World::runHook(int list, Hook call) {
         if (i + kAhead < n)
             if (Component* ahead = v[i + kAhead]) __builtin_prefetch(ahead);
         Component* c = v[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
+        // isActiveAndEnabled() spelled out: a call per listed component per hook adds up in a horde.
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_ && c->ownerActive_) call(*c);
     }
 }
 
