@@ -412,16 +412,20 @@ void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
 }
 
 void World::endOfFrame() {
-    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-        if (!it->obj) {
-            it = delayedDestroys_.erase(it);
-        } else if (time_.time >= it->dueTime - 1e-9) {
-            destroy(it->obj.get());
-            it = delayedDestroys_.erase(it);
-        } else {
-            ++it;
+    // One pass that keeps the waiting entries in order: erasing each due one in place would shift
+    // the rest every time, quadratic when many fall due together.
+    size_t kept = 0;
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+        const DelayedDestroy& d = delayedDestroys_[i];
+        GameObject* o = d.obj.get();
+        if (!o) continue;
+        if (time_.time >= d.dueTime - 1e-9) {
+            destroy(o);  // queues it for below; never adds a delayed entry
+            continue;
         }
+        delayedDestroys_[kept++] = d;
     }
+    delayedDestroys_.resize(kept);
     // onDestroy may destroy more; loop until the queues are empty.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
