@@ -228,9 +228,17 @@ void World::runHook(int list, Hook call) {
     // Components added during the walk wait for the next one, as before.
     std::vector<Component*>& v = hookLists_[list];
     const size_t n = v.size();
+    // A horde's components lie scattered in memory and each first read of one waits for memory:
+    // asking a few entries ahead overlaps those waits with the hooks that run meanwhile.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n && i < kAhead; ++i)
+        if (v[i]) __builtin_prefetch(v[i]);
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (Component* ahead = v[i + kAhead]) __builtin_prefetch(ahead);
         Component* c = v[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) call(*c);
+        // isActiveAndEnabled() spelled out: a call per listed component per hook adds up in a horde.
+        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_ && c->ownerActive_) call(*c);
     }
 }
 
@@ -404,16 +412,20 @@ void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
 }
 
 void World::endOfFrame() {
-    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-        if (!it->obj) {
-            it = delayedDestroys_.erase(it);
-        } else if (time_.time >= it->dueTime - 1e-9) {
-            destroy(it->obj.get());
-            it = delayedDestroys_.erase(it);
-        } else {
-            ++it;
+    // One pass that keeps the waiting entries in order: erasing each due one in place would shift
+    // the rest every time, quadratic when many fall due together.
+    size_t kept = 0;
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+        const DelayedDestroy& d = delayedDestroys_[i];
+        GameObject* o = d.obj.get();
+        if (!o) continue;
+        if (time_.time >= d.dueTime - 1e-9) {
+            destroy(o);  // queues it for below; never adds a delayed entry
+            continue;
         }
+        delayedDestroys_[kept++] = d;
     }
+    delayedDestroys_.resize(kept);
     // onDestroy may destroy more; loop until the queues are empty.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);

@@ -71,7 +71,7 @@ void BattleHud::reset() {
     waves_ = 0;
     kills_ = 0;
     dead_.clear();
-    scannedAtRemovals_ = ~0ull;  // the next frame looks at every skeleton
+    scannedAtRemovals_ = 0;  // the next look reads every removal still listed
     bannerSeconds_ = -1;
     lastState_ = SpawnState::COUNTING;
 }
@@ -102,8 +102,8 @@ void BattleHud::lateUpdate() {
     // The skeletons are looked at only after a removal has begun somewhere: a horde's thousand
     // walkers cost nothing in the frames without a death.
     if (alive && SkeletonManager::removalsBegun() != scannedAtRemovals_) {
+        countKills(scannedAtRemovals_);
         scannedAtRemovals_ = SkeletonManager::removalsBegun();
-        countKills();
     }
 
     if (bannerSeconds_ >= 0) {
@@ -121,20 +121,38 @@ void BattleHud::lateUpdate() {
     refreshTexts();
 }
 
-void BattleHud::countKills() {
+void BattleHud::countKills(uint64_t from) {
     BattleManager* battle = BattleManager::Instance;
-    engine::GameObject* parent = battle->SpawnParent.get();
+    const engine::GameObject* parent = battle->SpawnParent.get();
     if (!parent) return;
-    for (engine::Transform* point : parent->transform().children())
-        for (engine::Transform* enemy : point->children()) {
-            engine::GameObject* o = &enemy->gameObject();
-            auto* manager = o->getComponent<SkeletonManager>();
-            if (!manager && enemy->childCount() > 0) {  // a wizard's container: the skeleton is its first child
-                o = &enemy->child(0)->gameObject();
-                manager = o->getComponent<SkeletonManager>();
-            }
-            if (manager && manager->isDead && dead_.insert(o->handleId().packed()).second) ++kills_;
-        }
+    const engine::Transform* spawnParent = &parent->transform();
+    const auto& begun = SkeletonManager::begunRemovals();
+    auto it = std::lower_bound(begun.begin(), begun.end(), from,
+                               [](const SkeletonManager::BegunRemoval& r, uint64_t n) { return r.number < n; });
+    for (; it != begun.end(); ++it) {
+        const SkeletonManager* manager = it->skeleton.get();
+        if (!manager || !manager->isDead) continue;
+        const engine::GameObject* o = &manager->gameObject();
+        if (!isSpawnedEnemy(*manager, *spawnParent)) continue;
+        if (dead_.insert(o->handleId().packed()).second) ++kills_;
+    }
+}
+
+// A skeleton counts while it stands under a spawn point of the spawn parent, or is the first child
+// of an object there that has no skeleton of its own (a wizard's container), and is the first
+// skeleton on its object.
+bool BattleHud::isSpawnedEnemy(const SkeletonManager& manager, const engine::Transform& spawnParent) {
+    const engine::GameObject& o = manager.gameObject();
+    if (o.getComponent<SkeletonManager>() != &manager) return false;
+    const engine::Transform* enemy = &o.transform();
+    const auto underPoint = [&](const engine::Transform* e) {
+        const engine::Transform* point = e ? e->parent() : nullptr;
+        return point && point->parent() == &spawnParent;
+    };
+    if (underPoint(enemy)) return true;
+    const engine::Transform* container = enemy->parent();
+    return container && container->child(0) == enemy && underPoint(container) &&
+           container->gameObject().getComponent<SkeletonManager>() == nullptr;
 }
 
 void BattleHud::showBanner(const std::string& name) {

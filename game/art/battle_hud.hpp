@@ -2,6 +2,7 @@
 // timer, and a banner with a wave's name when it starts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -12,7 +13,12 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 }  // namespace engine
+
+namespace game {
+class SkeletonManager;
+}
 
 namespace game::art {
 
@@ -44,7 +50,9 @@ public:
 
 private:
     void reset();
-    void countKills();
+    // Counts the dead among the removals begun since removalsBegun() was `from`.
+    void countKills(uint64_t from);
+    static bool isSpawnedEnemy(const SkeletonManager& manager, const engine::Transform& spawnParent);
     void showBanner(const std::string& name);
     void refreshTexts();
 
@@ -54,7 +62,7 @@ private:
     SpawnState lastState_ = SpawnState::COUNTING;
     float bannerSeconds_ = -1;  // since the banner came up; < 0: not shown
     std::unordered_set<uint64_t> dead_;  // skeletons already counted
-    uint64_t scannedAtRemovals_ = ~0ull;  // SkeletonManager::removalsBegun() at the last look
+    uint64_t scannedAtRemovals_ = 0;  // SkeletonManager::removalsBegun() at the last look (0: none yet)
     int shownWaves_ = -1, shownKills_ = -1;
     std::string shownPattern_;  // the counter's caption pattern last written (the language may change)
 };

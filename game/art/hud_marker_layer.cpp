@@ -66,10 +66,19 @@ void HudMarkerLayer::lateUpdate() {
         std::vector<Candidate> list;
         const auto& markers = hud::HudMarker::shown();
         if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
+        const auto view = hud::HudMarker::ScreenView::of(*cam);
+        // Thousands of markers, their objects and agents lie scattered in memory: ask for a marker
+        // a few places ahead, and for the object and the agent's state of a nearer one, so that
+        // their reads overlap this work.
+        constexpr size_t kAhead = 4;
         for (size_t i = 0; i < markers.size(); ++i) {
+            if (i + 2 * kAhead < markers.size()) __builtin_prefetch(markers[i + 2 * kAhead]);
+            if (i + kAhead < markers.size()) __builtin_prefetch(&markers[i + kAhead]->gameObject());
+            if (i + kAhead < agentAt_.size())
+                if (const ai::AIAgent* a = agentAt_[i + kAhead].agent.get()) a->prefetchState();
             hud::HudMarker* m = markers[i];
             if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
-            const auto place = m->place(*cam, w, h);
+            const auto place = m->place(view, w, h);
             if (place.onScreen && !threatens(*m, place.distance, i)) continue;
             list.push_back({m, place});
         }

@@ -1,6 +1,8 @@
 // What the box shield and the wizard's sphere shield share: hit counting and the per-frame up/break rule.
 #pragma once
 
+#include <typeinfo>
+
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/weapons/bullet_settings.hpp"
@@ -8,8 +10,15 @@
 namespace game::shield_rules {
 
 // The shield's solid collider: the first collider of its shape on the shield's own object.
+// The shield builder adds it first; asked every frame of every shield in a horde, that place is
+// checked by exact type before the search by cast (which gives the same answer, more slowly).
 template <class Shape>
 Shape* solidCollider(engine::GameObject& obj) {
+    const auto& list = obj.components();
+    if (!list.empty()) {
+        engine::Component* first = list[0].get();
+        if (typeid(*first) == typeid(Shape) && first->isActiveAndEnabled()) return static_cast<Shape*>(first);
+    }
     return obj.getComponent<Shape>();
 }
 
@@ -24,8 +33,8 @@ bool holdsOrBreaks(engine::GameObject& obj, int shieldHealth, bool& isShielActiv
                    const engine::Handle<Shape>& trigger) {
     Shape* solid = solidCollider<Shape>(obj);
     if (solid && shieldHealth > 0) {
-        solid->setEnabled(true);
-        if (Shape* t = trigger.get()) t->setEnabled(true);
+        if (!solid->enabled()) solid->setEnabled(true);
+        if (Shape* t = trigger.get(); t && !t->enabled()) t->setEnabled(true);
         isShielActive = true;
         return false;
     }

@@ -1,6 +1,8 @@
 // Contact handling, shields, damage and removal of a skeleton.
 #include "game/enemies/skeleton_manager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/audio/sound_effects.hpp"
@@ -74,9 +76,20 @@ void SkeletonManager::DamageSkeleton(int _damage) {
     startRoutine(DestroyHimSelf());
 }
 
+void SkeletonManager::noteRemovalBegun(SkeletonManager& s) {
+    // Dead skeletons go a few seconds after their removal begins, so the list stays as long as the
+    // dying are many; dropping the gone ones each time it doubles costs O(1) a removal.
+    if (begun_.size() >= pruneAt_) {
+        std::erase_if(begun_, [](const BegunRemoval& r) { return !r.skeleton; });
+        pruneAt_ = std::max<size_t>(64, 2 * begun_.size());
+    }
+    begun_.push_back({removalsBegun_, &s});
+    ++removalsBegun_;
+}
+
 engine::Routine SkeletonManager::DestroyHimSelf() {
     isDead = true;
-    ++removalsBegun_;
+    noteRemovalBegun(*this);
     if (auto* marker = gameObject().getComponent<hud::HudMarker>()) marker->setEnabled(false);
     co_await engine::WaitForSeconds{BattleValues::Instance->destroyEnemyAfterDie};
     engine::GameObject* doomed = &gameObject();

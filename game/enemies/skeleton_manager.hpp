@@ -2,6 +2,9 @@
 // applies its shields, and removes it after death.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "packages/ai/ai_agent.hpp"
@@ -27,6 +30,14 @@ public:
     // How many removals have begun in this process so far (any world): a watcher that counts the
     // dead need look at the skeletons again only when this has changed.
     static uint64_t removalsBegun() { return removalsBegun_; }
+    // The skeletons whose removal has begun, oldest first, each with its place in that count: a
+    // watcher reads only the entries from the count at its last look on, never the whole horde.
+    // Entries whose skeleton is gone are dropped now and then.
+    struct BegunRemoval {
+        uint64_t number;  // removalsBegun() just before this one began
+        engine::Handle<SkeletonManager> skeleton;
+    };
+    static const std::vector<BegunRemoval>& begunRemovals() { return begun_; }
 
     ai::AIAgent* agent() const { return _himself.get(); }
 
@@ -41,7 +52,10 @@ private:
     engine::Routine DestroyHimSelf();
 
     engine::Handle<ai::AIAgent> _himself;  // the agent on the same object; empty when it has none
+    static void noteRemovalBegun(SkeletonManager& s);
     static inline uint64_t removalsBegun_ = 0;
+    static inline std::vector<BegunRemoval> begun_;
+    static inline size_t pruneAt_ = 64;  // begun_'s size at which gone entries are dropped
 };
 
 }  // namespace game

@@ -100,6 +100,9 @@ public:
                 int ragdollForce);
 
     State state() const { return state_; }
+    // Asks for the state to be brought near ahead of a state() read: a HUD that reads thousands of
+    // scattered agents a frame overlaps their memory waits this way. Changes nothing.
+    void prefetchState() const { __builtin_prefetch(&state_); }
     bool isDead() const { return state_ == State::Dead; }
     int attacksMade() const { return attacks_; }
     size_t waypointIndex() const { return waypoint_; }

@@ -59,7 +59,12 @@ void Crowd::rebuild() {
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
+    // The agents and their objects lie scattered: ask for an agent a few places ahead, and for the
+    // object of a nearer one, so that their reads overlap.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(members_[i + 2 * kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(&members_[i + kAhead]->gameObject());
         const engine::Vec3 p = members_[i]->transform().position();
         entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);

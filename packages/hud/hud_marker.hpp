@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 
 namespace engine {
@@ -27,8 +28,22 @@ public:
         bool onScreen = false;  // false: clamped to the screen edge, pointing the way to go
         float distance = 0;    // metres in front of the camera (negative behind)
     };
+    // The camera's projection to screen pixels, read once: placing thousands of markers through
+    // it walks the camera's parent chain once a frame instead of twice a marker. Gives exactly
+    // Camera::worldToScreenPoint's figures.
+    struct ScreenView {
+        engine::Vec3 eye;      // the camera's world position
+        engine::Quat toView;   // world to camera axes
+        float tanHalf = 1;     // of the vertical field of view
+        float aspect = 1;
+        float width = 0, height = 0;  // pixels of the screen the camera's world renders to
+        static ScreenView of(const engine::Camera& camera);
+        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
+        engine::Vec3 project(engine::Vec3 world) const;
+    };
     // Where the marker goes on a screen of width x height pixels seen through camera.
     Placement place(const engine::Camera& camera, float width, float height) const;
+    Placement place(const ScreenView& view, float width, float height) const;
     engine::Vec3 worldPoint() const;
 
     // The markers shown now, in every world, in the order they were enabled. Enabling and

@@ -87,6 +87,41 @@ TEST_F(DestroyTest, DelayHoldsWhileTimeIsStopped) {
     EXPECT_FALSE(h);
 }
 
+// Removing the due entries from the waiting list must neither skip one nor reorder the rest:
+// objects due together go in the order they were asked for, the others keep waiting.
+class Recorder : public engine::Component {
+    BS_COMPONENT(Recorder)
+public:
+    std::vector<int>* order = nullptr;
+    int id = 0;
+    void onDestroy() override { order->push_back(id); }
+};
+
+TEST_F(DestroyTest, DelayedObjectsDueTogetherGoInTheOrderAskedAndTheRestWait) {
+    std::vector<int> order;
+    std::vector<engine::Handle<engine::GameObject>> later;
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject* g = world.createObject("g" + std::to_string(i));
+        auto* r = g->addComponent<Recorder>();
+        r->order = &order;
+        r->id = i;
+        const bool soon = i % 3 != 0;
+        world.destroy(g, soon ? 0.1f : 1.0f);
+        if (!soon) later.push_back(g);
+    }
+    world.destroy(world.createObject("gone first"), 0.1f);
+    world.destroy(world.find("g1"));  // gone before its delay is up: its entry just drops
+    frames(7);
+    std::vector<int> want{1};
+    for (int i = 2; i < 200; ++i)
+        if (i % 3 != 0) want.push_back(i);
+    EXPECT_EQ(order, want);
+    for (auto& h : later) EXPECT_TRUE(h);
+    frames(60);
+    for (auto& h : later) EXPECT_FALSE(h);
+    EXPECT_EQ(order.size(), 200u);
+}
+
 TEST_F(DestroyTest, DestroyingAParentDestroysItsChildren) {
     int destroyed = 0;
     engine::GameObject* p = world.createObject("p");

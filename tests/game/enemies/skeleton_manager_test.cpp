@@ -203,6 +203,33 @@ TEST_F(SkeletonManagerTest, DeathHidesTheMarkerAndRemovesTheSkeletonLater) {
     EXPECT_FALSE(obj);
 }
 
+// The kill counter reads the removals after its last look from this list: each death is listed once
+// under its place in the count, and the list does not grow with skeletons long gone.
+TEST_F(SkeletonManagerTest, BegunRemovalsListEachDeathUnderItsNumberAndDropTheGone) {
+    SkeletonManager* a = skeleton("SwordSkeleton", 20);
+    SkeletonManager* b = skeleton("SwordSkeleton", 20);
+    const uint64_t before = SkeletonManager::removalsBegun();
+    a->DamageSkeleton(20);
+    b->DamageSkeleton(20);
+    ASSERT_EQ(SkeletonManager::removalsBegun(), before + 2);
+    const auto& list = SkeletonManager::begunRemovals();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[list.size() - 2].number, before);
+    EXPECT_EQ(list[list.size() - 2].skeleton.get(), a);
+    EXPECT_EQ(list.back().number, before + 1);
+    EXPECT_EQ(list.back().skeleton.get(), b);
+
+    seconds(values->destroyEnemyAfterDie + 0.1f);  // both gone
+    for (int i = 0; i < 300; ++i) skeleton("SwordSkeleton", 20)->DamageSkeleton(20);
+    seconds(values->destroyEnemyAfterDie + 0.1f);
+    for (int i = 0; i < 300; ++i) skeleton("SwordSkeleton", 20)->DamageSkeleton(20);
+    size_t gone = 0;
+    for (const auto& r : SkeletonManager::begunRemovals()) gone += r.skeleton ? 0 : 1;
+    EXPECT_LE(gone, 300u) << "removals of skeletons long gone are kept";
+    for (size_t i = 1; i < SkeletonManager::begunRemovals().size(); ++i)
+        EXPECT_LT(SkeletonManager::begunRemovals()[i - 1].number, SkeletonManager::begunRemovals()[i].number);
+}
+
 TEST_F(SkeletonManagerTest, HealthLeftMeansNoDeath) {
     SkeletonManager* s = skeleton("SwordSkeleton", 20);
     s->DamageSkeleton(19);

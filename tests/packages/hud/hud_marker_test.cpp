@@ -84,4 +84,27 @@ TEST_F(HudMarkerTest, ShownInTheOrderEnabledAfterGapsClose) {
     EXPECT_EQ(mine, (std::vector<hud::HudMarker*>{m[2], m[1], m[3]}));
 }
 
+// The layer projects thousands of markers through one snapshot of the camera: it must put every
+// point exactly where the camera itself would, a camera riding a turned, moved rig included.
+TEST_F(HudMarkerTest, ScreenViewProjectsExactlyAsTheCamera) {
+    auto* rig = world.createObject("Rig");
+    rig->transform().setPosition({3, 1.5f, -2});
+    rig->transform().setEulerAngles({0, 35, 0});
+    auto* cam = world.createObject("Camera", &rig->transform());
+    cam->transform().setLocalPosition({0, 4, -6});
+    cam->transform().setLocalEulerAngles({12, -8, 0});
+    auto* c = cam->addComponent<engine::Camera>();
+    c->fieldOfView = 55;
+    const auto view = hud::HudMarker::ScreenView::of(*c);
+    const engine::Vec3 eye = cam->transform().position();
+    for (engine::Vec3 p : {engine::Vec3{0, 0, 10}, engine::Vec3{-40, 2, 25}, engine::Vec3{5, -3, -30},
+                           eye + cam->transform().right() * 2.0f, eye, engine::Vec3{1e3f, 0, 1e3f}}) {
+        const engine::Vec3 want = c->worldToScreenPoint(p);
+        const engine::Vec3 got = view.project(p);
+        EXPECT_EQ(got.x, want.x) << p.x << "," << p.y << "," << p.z;
+        EXPECT_EQ(got.y, want.y) << p.x << "," << p.y << "," << p.z;
+        EXPECT_EQ(got.z, want.z) << p.x << "," << p.y << "," << p.z;
+    }
+}
+
 }  // namespace
