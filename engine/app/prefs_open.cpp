@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <atomic>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -149,6 +149,7 @@ bool noHardLinks(int why) { return why == EPERM || why == EMLINK || why == ENOSY
 // half made. False with `error` set when that fails for a reason other than another game having
 // put its own store there first (then the caller opens that one).
 bool createWhole(const std::string& path, std::string& error) {
+    const std::time_t missingAt = std::time(nullptr);
     static std::atomic<int> serial{0};
     const std::string temp = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
     {
@@ -161,7 +162,7 @@ bool createWhole(const std::string& path, std::string& error) {
         // WAL is kept in the file's header, so every opener finds the store in its final mode.
         sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     }
-    if (!store_files::exists(path)) store_files::moveOrphansAside(path);
+    if (!store_files::exists(path)) store_files::moveOrphansAside(path, missingAt);
     bool placed = link(temp.c_str(), path.c_str()) == 0;
     int why = placed ? 0 : errno;
     if (!placed && noHardLinks(why)) {

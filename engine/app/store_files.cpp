@@ -78,11 +78,13 @@ bool moveAside(const std::string& path, std::string& moved, std::string& error) 
     return true;
 }
 
-void moveOrphansAside(const std::string& path) {
+void moveOrphansAside(const std::string& path, std::time_t missingAt) {
+    constexpr std::time_t kMarginSeconds = 2;  // file times may be whole seconds, or two (FAT)
     std::string base;
     for (const char* suffix : kCompanionSuffixes) {
         const std::string companion = path + suffix;
-        if (!exists(companion)) continue;
+        struct stat info;
+        if (lstat(companion.c_str(), &info) != 0 || info.st_mtime + kMarginSeconds >= missingAt) continue;
         if (base.empty()) {
             base = path + ".orphaned-" + timestampUtc();
             std::string candidate = base;

@@ -2,6 +2,7 @@
 // and a dead store's log out of a new store's way.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace engine::store_files {
@@ -18,10 +19,12 @@ bool createParents(const std::string& path, std::string& error);
 // (with "-2", "-3"... when taken), bytes unchanged; `moved` gets the new main name.
 bool moveAside(const std::string& path, std::string& moved, std::string& error);
 // Companions left beside a store that is gone (the game was killed, then the main file deleted)
-// belong to that store: SQLite would replay its log into a new store made at `path`. Each one is
-// renamed to "<path>.orphaned-<UTC timestamp><suffix>", bytes unchanged, with a warning naming it.
-// Call only while nothing is at `path`.
-void moveOrphansAside(const std::string& path);
+// belong to that store: SQLite would replay its log into a new store made at `path`. Each one last
+// written before `missingAt` (when the caller found nothing at `path`; a margin of seconds allows
+// for coarse file times) is renamed to "<path>.orphaned-<UTC timestamp><suffix>", bytes unchanged,
+// with a warning naming it. A younger one is left alone: another game may have just made the store
+// and be writing to it.
+void moveOrphansAside(const std::string& path, std::time_t missingAt);
 // Called after each write to a store. In the browser the store's folder is a copy in memory of the
 // page's IndexedDB, so the change is handed to IndexedDB now; elsewhere the file is already on disk.
 void persist();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -106,6 +107,13 @@ TEST_F(PrefFile, ALogLeftBesideADeletedStoreIsNotReplayedIntoTheNewOne) {
     ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
     const std::string log = readFile(path + "-wal");
     std::filesystem::remove(path);
+    // The player starts the game again a while later; a log seconds old may be another game's
+    // that is making the store right now, and is left alone.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const auto file = std::filesystem::path(path + suffix);
+        if (std::filesystem::exists(file))
+            std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(1));
+    }
 
     {
         auto store = openClean();
