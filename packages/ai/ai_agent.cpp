@@ -358,6 +358,13 @@ void AIAgent::fallApart(Vec3 push) {
     for (GameObject* part : pieces) {
         part->transform().setParent(nullptr, true);
         part->layer = DebrisLayer;
+        // A loose piece is scenery from now on: only its look and its fall remain. What it carried
+        // (a shield's colliders and the rule that keeps them up) would otherwise keep a body
+        // moving through the crowd, paired with every walker it passes, for as long as it lies there.
+        for (const auto& c : part->components()) {
+            const std::string_view type = c->typeName();
+            if (type != engine::MeshRenderer::kTypeName && type != engine::PosedParts::kTypeName) c->setEnabled(false);
+        }
         auto* d = part->getComponent<Debris>();
         if (!d) d = part->addComponent<Debris>();
         d->groundHeight = ground;

@@ -92,4 +92,24 @@ TEST_F(SkeletonTemplateTest, TheWizardsShieldKeepsItsBulletsOffTheWizard) {
     EXPECT_EQ(agentIn(*container)->CurrentHealth, 100);
 }
 
+// At death the whole shield falls off with the rest: a loose piece to look at, not a shield. Its
+// colliders stay off (the shield's own rule would put them back up while it has health), so the
+// dead leave no body behind to pair with the walkers passing by.
+TEST_F(SkeletonTemplateTest, AShieldThatFallsWithItsDeadSkeletonLeavesNoBodyBehind) {
+    frames(2);
+    const size_t before = bodies();
+    engine::GameObject* s = spawn(game::SkeletonNames::SwordAndShieldSkeleton, true, false);
+    frames(2);
+    ASSERT_EQ(bodies() - before, 2u);
+    engine::Handle<engine::GameObject> shield = &s->transform().find("Shield")->gameObject();
+    ASSERT_GT(shield->getComponent<game::GeneralShieldEffect>()->shieldHealth, 0);
+    agentIn(*s)->Damage(1000, std::nullopt, nullptr, 0);
+    seconds(1);
+    ASSERT_TRUE(shield);  // fallen, not gone
+    EXPECT_EQ(shield->transform().parent(), nullptr);
+    for (engine::Collider* c : shield->getComponents<engine::Collider>()) EXPECT_FALSE(c->enabled());
+    EXPECT_EQ(bodies(), before);
+    EXPECT_EQ(castName({0, 1, 0}), "nothing");
+}
+
 }  // namespace
