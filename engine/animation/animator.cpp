@@ -71,6 +71,47 @@ void Animator::awake() {
 void Animator::update() { advance(Time::deltaTime()); }
 
 namespace {
+// One track's value at `t` handed to `to`: position, euler(angles), rotation or scale as the
+// track keys it (a track without keys changes nothing).
+template <class Writer>
+void applyTrack(const TransformTrack& track, float t, Writer&& to) {
+    switch (track.property) {
+        case TrackProperty::Position:
+            if (!track.keys.empty()) to.position(sampleKeys(track.keys, t));
+            break;
+        case TrackProperty::EulerAngles:
+            if (!track.keys.empty()) to.euler(sampleKeys(track.keys, t));
+            break;
+        case TrackProperty::Rotation:
+            if (!track.rotationKeys.empty()) to.rotation(sampleKeys(track.rotationKeys, t));
+            break;
+        case TrackProperty::Scale:
+            if (!track.keys.empty()) to.scale(sampleKeys(track.keys, t));
+            break;
+    }
+}
+
+// Writes into a pose kept apart from the Transforms (an animator's bone array, a figure's parts).
+void setRotation(AnimatedPose& p, const Quat& q) { p.rotation = q; }
+void setRotation(PartPose& p, const Quat& q) { p.setRotation(q); }
+template <class Pose>
+struct PoseWriter {
+    Pose& pose;
+    void position(Vec3 v) { pose.position = v; }
+    void euler(Vec3 angles) { setRotation(pose, Quat::euler(angles)); }
+    void rotation(const Quat& q) { setRotation(pose, q.normalized()); }
+    void scale(Vec3 v) { pose.scale = v; }
+};
+
+// Writes a bone's own Transform.
+struct TransformWriter {
+    Transform& tr;
+    void position(Vec3 v) { tr.setLocalPosition(v); }
+    void euler(Vec3 angles) { tr.setLocalEulerAngles(angles); }
+    void rotation(const Quat& q) { tr.setLocalRotation(q); }
+    void scale(Vec3 v) { tr.setLocalScale(v); }
+};
+
 // Which part each track of a clip poses on figures of a layout, worked out once per pair. Both are
 // kept alive with their entry, so an address is never reused while the entry stands.
 struct TrackParts {
@@ -267,22 +308,7 @@ void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
     }
     for (size_t i = 0; i < clip.tracks.size() && i < trackBones.size(); ++i) {
         if (trackBones[i] < 0) continue;
-        AnimatedPose* pose = &bones[static_cast<size_t>(trackBones[i])].pose;
-        const TransformTrack& track = clip.tracks[i];
-        switch (track.property) {
-            case TrackProperty::Position:
-                if (!track.keys.empty()) pose->position = sampleKeys(track.keys, t);
-                break;
-            case TrackProperty::EulerAngles:
-                if (!track.keys.empty()) pose->rotation = Quat::euler(sampleKeys(track.keys, t));
-                break;
-            case TrackProperty::Rotation:
-                if (!track.rotationKeys.empty()) pose->rotation = sampleKeys(track.rotationKeys, t).normalized();
-                break;
-            case TrackProperty::Scale:
-                if (!track.keys.empty()) pose->scale = sampleKeys(track.keys, t);
-                break;
-        }
+        applyTrack(clip.tracks[i], t, PoseWriter<AnimatedPose>{bones[static_cast<size_t>(trackBones[i])].pose});
     }
     for (Bone& b : bones) {
         GameObject* target = b.target.get();
@@ -308,22 +334,7 @@ void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, f
     const std::vector<int8_t>& parts = *trackParts_;
     for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
         if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= figure.count()) continue;
-        PartPose& pose = figure.pose(static_cast<size_t>(parts[i]));
-        const TransformTrack& track = clip.tracks[i];
-        switch (track.property) {
-            case TrackProperty::Position:
-                if (!track.keys.empty()) pose.position = sampleKeys(track.keys, t);
-                break;
-            case TrackProperty::EulerAngles:
-                if (!track.keys.empty()) pose.setRotation(Quat::euler(sampleKeys(track.keys, t)));
-                break;
-            case TrackProperty::Rotation:
-                if (!track.rotationKeys.empty()) pose.setRotation(sampleKeys(track.rotationKeys, t).normalized());
-                break;
-            case TrackProperty::Scale:
-                if (!track.keys.empty()) pose.scale = sampleKeys(track.keys, t);
-                break;
-        }
+        applyTrack(clip.tracks[i], t, PoseWriter<PartPose>{figure.pose(static_cast<size_t>(parts[i]))});
     }
 }
 
@@ -338,22 +349,7 @@ void Animator::applyPose(const AnimationClip& clip, float t) {
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
         GameObject* target = targets_[i].get();
         if (!target) continue;
-        const TransformTrack& track = clip.tracks[i];
-        Transform& tr = target->transform();
-        switch (track.property) {
-            case TrackProperty::Position:
-                if (!track.keys.empty()) tr.setLocalPosition(sampleKeys(track.keys, t));
-                break;
-            case TrackProperty::EulerAngles:
-                if (!track.keys.empty()) tr.setLocalEulerAngles(sampleKeys(track.keys, t));
-                break;
-            case TrackProperty::Rotation:
-                if (!track.rotationKeys.empty()) tr.setLocalRotation(sampleKeys(track.rotationKeys, t));
-                break;
-            case TrackProperty::Scale:
-                if (!track.keys.empty()) tr.setLocalScale(sampleKeys(track.keys, t));
-                break;
-        }
+        applyTrack(clip.tracks[i], t, TransformWriter{target->transform()});
     }
 }
 
