@@ -50,31 +50,31 @@ std::vector<LanguageTable::Language> readLanguages(const FieldReader& top) {
     return out;
 }
 
-LanguageTable::WaveName readWaveName(const FieldReader& e, const std::vector<LanguageTable::Language>& languages) {
-    std::vector<std::string_view> allowed;
-    for (const auto& l : languages) allowed.push_back(l.code);
-    refuseOtherKeys(e, allowed);
-    LanguageTable::WaveName name;
+// Refuses every key of the row but the languages' codes and `extra`.
+void refuseAllBut(const FieldReader& e, const std::vector<LanguageTable::Language>& languages,
+                  std::vector<std::string_view> extra) {
+    for (const auto& l : languages) extra.push_back(l.code);
+    refuseOtherKeys(e, extra);
+}
+
+// A row's cell for every language, none empty.
+std::array<std::string, kLanguageCount> readCells(const FieldReader& e, const std::vector<LanguageTable::Language>& languages) {
+    std::array<std::string, kLanguageCount> cells;
     for (size_t c = 0; c < languages.size(); ++c) {
-        name.cells[c] = e.text(languages[c].code);
-        if (name.cells[c].empty()) e.fail(languages[c].code, "must not be empty");
+        cells[c] = e.text(languages[c].code);
+        if (cells[c].empty()) e.fail(languages[c].code, "must not be empty");
     }
-    return name;
+    return cells;
 }
 
 LanguageTable::Row readRow(const FieldReader& e, const std::vector<LanguageTable::Language>& languages) {
-    std::vector<std::string_view> allowed{"field"};
-    for (const auto& l : languages) allowed.push_back(l.code);
-    refuseOtherKeys(e, allowed);
+    refuseAllBut(e, languages, {"field"});
     LanguageTable::Row row;
     row.field = e.text("field");
     const auto& known = languageTextFields();
     if (std::find(known.begin(), known.end(), row.field) == known.end())
         e.fail("field", "'" + row.field + "' is not a text field of the interface");
-    for (size_t c = 0; c < languages.size(); ++c) {
-        row.cells[c] = e.text(languages[c].code);
-        if (row.cells[c].empty()) e.fail(languages[c].code, "must not be empty");
-    }
+    row.cells = readCells(e, languages);
     return row;
 }
 }  // namespace
@@ -139,7 +139,8 @@ LanguageTable loadLanguageTable(const std::filesystem::path& file) {
         const size_t en = static_cast<size_t>(table.column("en"));
         for (size_t i = 0; i < names.size(); ++i) {
             FieldReader e = top.element("waveNames", i, tables::entryLabel(names[i], "en"));
-            LanguageTable::WaveName name = readWaveName(e, table.languages);
+            refuseAllBut(e, table.languages, {});
+            LanguageTable::WaveName name{readCells(e, table.languages)};
             for (const LanguageTable::WaveName& w : table.waveNames)
                 if (w.cells[en] == name.cells[en]) e.fail("en", "'" + name.cells[en] + "' has a row already; one row per wave name");
             table.waveNames.push_back(std::move(name));
