@@ -60,11 +60,25 @@ bool createParents(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+// `stem`, or `stem` with "-2", "-3"... when taken: by a file of that name, or (with `companionsToo`)
+// by a companion of it.
+std::string unusedName(const std::string& stem, bool companionsToo) {
+    auto taken = [companionsToo](const std::string& name) {
+        if (!companionsToo) return exists(name);
+        for (const char* suffix : kCompanionSuffixes)
+            if (exists(name + suffix)) return true;
+        return false;
+    };
+    std::string name = stem;
+    for (int n = 2; taken(name); ++n) name = stem + "-" + std::to_string(n);
+    return name;
+}
+}  // namespace
+
 // Renames `path` (and its companions) to a name no file has yet; returns the new main name.
 bool moveAside(const std::string& path, std::string& moved, std::string& error) {
-    std::string base = path + ".damaged-" + timestampUtc();
-    moved = base;
-    for (int n = 2; exists(moved); ++n) moved = base + "-" + std::to_string(n);
+    moved = unusedName(path + ".damaged-" + timestampUtc(), false);
     if (std::rename(path.c_str(), moved.c_str()) != 0) {
         error = std::generic_category().message(errno);
         return false;
@@ -85,13 +99,7 @@ void moveOrphansAside(const std::string& path, std::time_t missingAt) {
         const std::string companion = path + suffix;
         struct stat info;
         if (lstat(companion.c_str(), &info) != 0 || info.st_mtime + kMarginSeconds >= missingAt) continue;
-        if (base.empty()) {
-            base = path + ".orphaned-" + timestampUtc();
-            std::string candidate = base;
-            for (int n = 2; exists(candidate + "-wal") || exists(candidate + "-shm") || exists(candidate + "-journal"); ++n)
-                candidate = base + "-" + std::to_string(n);
-            base = candidate;
-        }
+        if (base.empty()) base = unusedName(path + ".orphaned-" + timestampUtc(), true);
         const std::string moved = base + suffix;
         if (std::rename(companion.c_str(), moved.c_str()) == 0)
             log::warn("'" + companion + "' was left by a store that is gone; moved, unchanged, to '" + moved +
