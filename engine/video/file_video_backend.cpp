@@ -1,5 +1,5 @@
 // The file back-end: one decoder per playing clip, or its poster where nothing decodes.
-#include <cstdio>
+#include <filesystem>
 
 #include "engine/app/log.hpp"
 #include "engine/audio/audio.hpp"
@@ -26,10 +26,7 @@ struct FileVideoBackend::Poster {
 };
 
 std::string posterPathFor(const std::string& clipPath) {
-    const size_t slash = clipPath.find_last_of('/');
-    const size_t dot = clipPath.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? clipPath.substr(0, dot) : clipPath) + ".poster.png";
+    return std::filesystem::path(clipPath).replace_extension(".poster.png").string();
 }
 
 FileVideoBackend::FileVideoBackend() : FileVideoBackend(kHasDecoder) {}
@@ -45,8 +42,8 @@ void FileVideoBackend::begin(VideoPlayer& player) {
     if (!decodes_) {
         if (auto seconds = webmLength(player.clip->path)) player.setLength(*seconds);
         const std::string posterPath = posterPathFor(player.clip->path);
-        if (std::FILE* probe = std::fopen(posterPath.c_str(), "rb")) {
-            std::fclose(probe);
+        std::error_code missing;
+        if (std::filesystem::exists(posterPath, missing)) {
             std::string error;
             if (auto picture = readPng(posterPath, &error)) {
                 // Every poster shown is a picture the renderer has not had yet.
