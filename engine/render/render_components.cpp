@@ -65,15 +65,26 @@ Ray Camera::screenPointToRay(Vec2 s) const {
     return ray;
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 p) const {
-    auto& in = world().input();
-    float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
-    Vec3 c = transform().rotation().inverse() * (p - transform().position());
-    float tanHalf = pmath::tan(fieldOfView * 3.14159265f / 360.0f);
-    if (std::fabs(c.z) < 1e-6f) return {w / 2, h / 2, c.z};
-    float nx = c.x / (c.z * tanHalf * aspect());
-    float ny = c.y / (c.z * tanHalf);
-    return {(nx + 1) / 2 * w, (ny + 1) / 2 * h, c.z};
+Vec3 Camera::worldToScreenPoint(Vec3 p) const { return ScreenProjection::of(*this).project(p); }
+
+Camera::ScreenProjection Camera::ScreenProjection::of(const Camera& camera) {
+    ScreenProjection v;
+    const auto& in = camera.world().input();
+    v.width = static_cast<float>(in.screenWidth());
+    v.height = static_cast<float>(in.screenHeight());
+    v.eye = camera.transform().position();
+    v.toView = camera.transform().rotation().inverse();
+    v.tanHalf = pmath::tan(camera.fieldOfView * 3.14159265f / 360.0f);
+    v.aspect = camera.aspect();
+    return v;
+}
+
+Vec3 Camera::ScreenProjection::project(Vec3 p) const {
+    const Vec3 c = toView * (p - eye);
+    if (std::fabs(c.z) < 1e-6f) return {width / 2, height / 2, c.z};
+    const float nx = c.x / (c.z * tanHalf * aspect);
+    const float ny = c.y / (c.z * tanHalf);
+    return {(nx + 1) / 2 * width, (ny + 1) / 2 * height, c.z};
 }
 
 void Camera::reflect(Reflector& r) {

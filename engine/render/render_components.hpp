@@ -40,6 +40,18 @@ public:
     Ray screenPointToRay(Vec2 screen) const;
     // Screen pixels, z = distance in front of the camera (negative behind).
     Vec3 worldToScreenPoint(Vec3 world) const;
+    // That projection read once: projecting many points through it walks the camera's parent chain
+    // once instead of once a point, with exactly worldToScreenPoint's figures.
+    struct ScreenProjection {
+        Vec3 eye;      // the camera's world position
+        Quat toView;   // world to camera axes
+        float tanHalf = 1;  // of the vertical field of view
+        float aspect = 1;
+        float width = 0, height = 0;  // pixels of the screen the camera's world renders to
+        static ScreenProjection of(const Camera& camera);
+        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
+        Vec3 project(Vec3 world) const;
+    };
     void reflect(Reflector& r) override;
 };
 

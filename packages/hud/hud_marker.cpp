@@ -2,13 +2,9 @@
 #include "packages/hud/hud_marker.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
 #include "engine/math/mathf.hpp"
-#include "engine/math/portable_math.hpp"
 #include "engine/render/render_components.hpp"
 
 namespace hud {
@@ -55,27 +51,6 @@ void HudMarker::onDisable() { MarkerRegistry::get().remove(*this); }
 void HudMarker::onDestroy() { MarkerRegistry::get().remove(*this); }
 
 engine::Vec3 HudMarker::worldPoint() const { return transform().position() + engine::Vec3{0, heightOffset, 0}; }
-
-HudMarker::ScreenView HudMarker::ScreenView::of(const engine::Camera& camera) {
-    ScreenView v;
-    const auto& in = camera.world().input();
-    v.width = static_cast<float>(in.screenWidth());
-    v.height = static_cast<float>(in.screenHeight());
-    v.eye = camera.transform().position();
-    v.toView = camera.transform().rotation().inverse();
-    v.tanHalf = engine::pmath::tan(camera.fieldOfView * 3.14159265f / 360.0f);
-    v.aspect = camera.aspect();
-    return v;
-}
-
-// The same steps, in the same order, as Camera::worldToScreenPoint: markers sit where they always did.
-engine::Vec3 HudMarker::ScreenView::project(engine::Vec3 p) const {
-    const engine::Vec3 c = toView * (p - eye);
-    if (std::fabs(c.z) < 1e-6f) return {width / 2, height / 2, c.z};
-    const float nx = c.x / (c.z * tanHalf * aspect);
-    const float ny = c.y / (c.z * tanHalf);
-    return {(nx + 1) / 2 * width, (ny + 1) / 2 * height, c.z};
-}
 
 HudMarker::Placement HudMarker::place(const engine::Camera& camera, float width, float height) const {
     return place(ScreenView::of(camera), width, height);

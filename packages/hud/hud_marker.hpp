@@ -7,10 +7,8 @@
 #include "engine/core/component.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
+#include "engine/render/render_components.hpp"
 
-namespace engine {
-class Camera;
-}
 
 namespace hud {
 
@@ -29,18 +27,8 @@ public:
         float distance = 0;    // metres in front of the camera (negative behind)
     };
     // The camera's projection to screen pixels, read once: placing thousands of markers through
-    // it walks the camera's parent chain once a frame instead of twice a marker. Gives exactly
-    // Camera::worldToScreenPoint's figures.
-    struct ScreenView {
-        engine::Vec3 eye;      // the camera's world position
-        engine::Quat toView;   // world to camera axes
-        float tanHalf = 1;     // of the vertical field of view
-        float aspect = 1;
-        float width = 0, height = 0;  // pixels of the screen the camera's world renders to
-        static ScreenView of(const engine::Camera& camera);
-        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
-        engine::Vec3 project(engine::Vec3 world) const;
-    };
+    // it walks the camera's parent chain once a frame instead of twice a marker.
+    using ScreenView = engine::Camera::ScreenProjection;
     // Where the marker goes on a screen of width x height pixels seen through camera.
     Placement place(const engine::Camera& camera, float width, float height) const;
     Placement place(const ScreenView& view, float width, float height) const;
