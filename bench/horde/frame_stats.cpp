@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace bench {
 
@@ -19,6 +20,7 @@ FrameStats summarise(std::vector<double> ms) {
     if (ms.empty()) return s;
     std::sort(ms.begin(), ms.end());
     s.medianMs = rank(ms, 0.5);
+    s.meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
     s.p99Ms = rank(ms, 0.99);
     s.worstMs = ms.back();
     s.frames = ms.size();

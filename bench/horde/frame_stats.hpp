@@ -1,4 +1,4 @@
-// Median, 99th percentile and worst of a series of frame times.
+// Median, mean, 99th percentile and worst of a series of frame times.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@ namespace bench {
 
 struct FrameStats {
     double medianMs = 0;
+    double meanMs = 0;
     double p99Ms = 0;
     double worstMs = 0;
     size_t frames = 0;

@@ -1,6 +1,7 @@
 // bench_horde: real battle frames with a horde of N = 1000 and 5000 skeletons (projectiles in flight,
 // a tap every half second through the input path, ten deaths a second, then a tenth of the horde
-// dying at once), against the floor: the physics back-end alone doing the same walking and shooting.
+// dying at once), against the floor: the physics back-end alone doing the same walking and shooting
+// (and, for comparison, the same floor on stock Bullet).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "bench/horde/floor_world.hpp"
 #include "bench/horde/frame_stats.hpp"
 #include "bench/horde/horde_battle.hpp"
+#include "bench/horde/stock_floor.hpp"
 #include "engine/app/log.hpp"
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kAfterFrames = 390;  // 6.5 s after the mass death: its falls and 
 
 struct Result {
     int skeletons = 0;
-    bench::FrameStats game, floor, after;
+    bench::FrameStats game, floor, stock, after;
     double massDeathFrameMs = 0;
     double tapMs = 0;
     double hitTestMs = 0;  // one UI hit-test, median
@@ -84,17 +86,20 @@ Result measure(int skeletons, int projectiles, int warmup, int frames) {
     fs.player = battle.playerPosition();
     fs.muzzle = battle.muzzlePosition();
     bench::FloorWorld floorWorld(fs);
+    bench::StockBulletFloor stockFloor(fs);
     r.floorBodies = floorWorld.bodies();
 
     Run run{battle, 0, {}, {}, {}};
-    for (int i = 0; i < warmup; ++i) run.next(false), floorWorld.frame();
-    std::vector<double> floorMs;
+    for (int i = 0; i < warmup; ++i) run.next(false), floorWorld.frame(), stockFloor.frame();
+    std::vector<double> floorMs, stockMs;
     while (static_cast<int>(run.ms.size()) < frames) {
         for (int i = 0; i < kBlock; ++i) run.next(true);
         for (int i = 0; i < kBlock; ++i) floorMs.push_back(floorWorld.frame());
+        for (int i = 0; i < kBlock; ++i) stockMs.push_back(stockFloor.frame());
     }
     r.game = bench::summarise(run.ms);
     r.floor = bench::summarise(floorMs);
+    r.stock = bench::summarise(stockMs);
     r.tapMs = tapCost(run.ms, run.taps);
     r.hitTestMs = bench::summarise(run.hitTests).medianMs;
 
@@ -150,6 +155,9 @@ int main(int argc, char** argv) {
                     n, ratio, verdict(ratioOk), r.after.worstMs / std::max(r.game.medianMs, 1e-6), verdict(afterOk),
                     static_cast<double>(r.bytesPerSkeleton) / 1024.0, memoryKnown ? verdict(memoryOk) : "not measured here");
         ok = ok && ratioOk && afterOk && (memoryOk || !memoryKnown);
+        std::printf("  N=%d: means: frame %.3f, floor %.3f; the same floor on stock Bullet (its own broadphase and "
+                    "filters), for comparison: median %.3f, mean %.3f, p99 %.3f\n",
+                    n, r.game.meanMs, r.floor.meanMs, r.stock.medianMs, r.stock.meanMs, r.stock.p99Ms);
         if (n >= 5000) {
             const bool tapOk = r.tapMs <= 0.2;
             std::printf("  N=%d: a tap adds <= 0.2 ms: %.3f %s\n", n, r.tapMs, verdict(tapOk));
