@@ -1,4 +1,4 @@
-// World placement of transforms, computed from the chain of parents.
+// World placement of transforms, computed from the chain of parents and remembered until it changes.
 #include "engine/core/transform.hpp"
 
 #include <algorithm>
@@ -9,12 +9,29 @@ namespace engine {
 
 void Transform::touch() {
     ++localVersion_;
+    forgetWorldPlacement();
     if (noticeMoves_) owner_->queueMoved();
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+void Transform::forgetWorldPlacement() {
+    if (!worldPositionKnown_ && !worldRotationKnown_) return;  // nor does anything below it
+    worldPositionKnown_ = false;
+    worldRotationKnown_ = false;
+    for (Transform* ch : children_) ch->forgetWorldPlacement();
+}
+
+Vec3 Transform::learnPosition() const {
+    if (parent_) {
+        // The parent's own value is not used below (the walk composes the local point level by
+        // level, which rounds differently from adding to the parent's position), but it must be
+        // known for this one to be (see forgetWorldPlacement).
+        if (!parent_->worldPositionKnown_) parent_->learnPosition();
+        worldPosition_ = parent_->transformPoint(localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+    }
+    worldPositionKnown_ = true;
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 p) {
@@ -22,9 +39,10 @@ void Transform::setPosition(Vec3 p) {
     touch();
 }
 
-Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return (parent_->rotation() * localRotation_).normalized();
+Quat Transform::learnRotation() const {
+    worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    worldRotationKnown_ = true;
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& q) {
@@ -72,6 +90,7 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    forgetWorldPlacement();
 }
 
 void Transform::bakeAnimatedPose() {
@@ -100,6 +119,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     detachFromParent();
     parent_ = newParent;
+    forgetWorldPlacement();
     if (parent_) parent_->children_.push_back(this);
     if (const uint32_t carried = owner_->bodiesBelow_ + (owner_->physicsBody_ ? 1 : 0))
         owner_->countBodiesAbove(static_cast<int>(carried));

@@ -39,10 +39,10 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
 
-    // World placement.
-    Vec3 position() const;
+    // World placement. Reads are remembered until the transform or an ancestor changes (see below).
+    Vec3 position() const { return worldPositionKnown_ ? worldPosition_ : learnPosition(); }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return worldRotationKnown_ ? worldRotation_ : learnRotation(); }
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
@@ -94,6 +94,15 @@ private:
     friend class World;
     void touch();
     void detachFromParent();
+    // The world placement memo. A read fills it with exactly the arithmetic of a walk up the parent
+    // chain, so a remembered value is the very float a fresh walk gives. A transform that knows a
+    // value has a parent that knows it too (filling works from the top down), so forgetting a
+    // subtree can stop at the first transform that knows nothing: a walker moved every step whose
+    // world place nobody read since costs one test.
+    Vec3 learnPosition() const;
+    Quat learnRotation() const;
+    // Call whenever the local placement or the parent changes, before anything can read it.
+    void forgetWorldPlacement();
 
     GameObject* owner_;
     const AnimatedPose* animated_ = nullptr;
@@ -108,6 +117,12 @@ private:
     bool noticeMoves_ = false;  // a move must be reported to the physics (see GameObject::refreshMoveNotice)
     bool leaving_ = false;       // being destroyed: its parent's sweep takes it out of the list
     bool sweepPending_ = false;  // some children are leaving; the world sweeps the list once
+    // One byte for both, so that the position fits before the quaternion's alignment: no padding,
+    // and a read of a known position touches the line its flag is on.
+    mutable bool worldPositionKnown_ : 1 = false;
+    mutable bool worldRotationKnown_ : 1 = false;
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
 };
 
 }  // namespace engine

@@ -56,7 +56,11 @@ World::~World() {
     }
     routines_.clear();
     for (auto& o : objects_)
-        if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
+        if (o) {
+            o->transform_.forgetWorldPlacement();
+            o->transform_.parent_ = nullptr;
+            o->transform_.children_.clear();
+        }
     objects_.clear();
     physics_.reset();
     if (gCurrent == this) gCurrent = previous_;
@@ -363,6 +367,7 @@ void World::deleteTree(GameObject* obj) {
     obj->transform_.children_.clear();
     for (Transform* ch : kids) {
         ch->parent_ = nullptr;
+        ch->forgetWorldPlacement();
         deleteTree(ch->owner_);
     }
     obj->transform_.detachFromParent();
@@ -404,6 +409,7 @@ void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
             if (!ch->leaving_) return false;
             ch->leaving_ = false;
             ch->parent_ = nullptr;
+            ch->forgetWorldPlacement();
             return true;
         });
     }
