@@ -1,5 +1,6 @@
 // State changes, clip playback and event calls of the animator.
 #include "engine/animation/animator.hpp"
+#include "engine/animation/baked_clip.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -91,15 +92,13 @@ void applyTrack(const TransformTrack& track, float t, Writer&& to) {
     }
 }
 
-// Writes into a pose kept apart from the Transforms (an animator's bone array, a figure's parts).
-void setRotation(AnimatedPose& p, const Quat& q) { p.rotation = q; }
-void setRotation(PartPose& p, const Quat& q) { p.setRotation(q); }
-template <class Pose>
+// Writes into the animator's bone array, kept apart from the Transforms. (A figure's parts are
+// posed from the clip's baked samples instead.)
 struct PoseWriter {
-    Pose& pose;
+    AnimatedPose& pose;
     void position(Vec3 v) { pose.position = v; }
-    void euler(Vec3 angles) { setRotation(pose, Quat::euler(angles)); }
-    void rotation(const Quat& q) { setRotation(pose, q.normalized()); }
+    void euler(Vec3 angles) { pose.rotation = Quat::euler(angles); }
+    void rotation(const Quat& q) { pose.rotation = q.normalized(); }
     void scale(Vec3 v) { pose.scale = v; }
 };
 
@@ -112,23 +111,30 @@ struct TransformWriter {
     void scale(Vec3 v) { tr.setLocalScale(v); }
 };
 
+}  // namespace
+
 // Which part each track of a clip poses on figures of a layout, worked out once per pair. Both are
 // kept alive with their entry, so an address is never reused while the entry stands.
-struct TrackParts {
+struct ClipOnLayout {
     PartsLayoutRef layout;
     AnimationClipRef clip;
     std::vector<int8_t> parts;
+    const BakedClip* baked = nullptr;  // the clip's samples, shared with every other layout
 };
-const std::vector<int8_t>& partsOfTracks(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
-    static std::vector<std::unique_ptr<TrackParts>> known;
+
+namespace {
+const ClipOnLayout& clipOnLayout(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
+    static std::vector<std::unique_ptr<ClipOnLayout>> known;
     for (const auto& k : known)
-        if (k->layout == layout && k->clip == clip) return k->parts;
-    auto made = std::make_unique<TrackParts>();
+        if (k->layout == layout && k->clip == clip) return *k;
+    auto made = std::make_unique<ClipOnLayout>();
     made->layout = layout;
     made->clip = clip;
     for (const auto& track : clip->tracks) made->parts.push_back(static_cast<int8_t>(track.path.empty() ? -1 : layout->find(track.path)));
+    if (std::find_if(made->parts.begin(), made->parts.end(), [](int8_t p) { return p >= 0; }) != made->parts.end())
+        made->baked = &BakedClip::of(clip);
     known.push_back(std::move(made));
-    return known.back()->parts;
+    return *known.back();
 }
 }  // namespace
 
@@ -140,16 +146,16 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     ++entryCount_;
     targets_.clear();
     if (objectPoses_) objectPoses_->trackBones.clear();
-    trackParts_ = nullptr;
+    onLayout_ = nullptr;
     if (!s.clip) return;
     if (!figure_) figure_ = gameObject().getComponent<PosedParts>();
     if (PosedParts* figure = figure_.get(); figure && figure->layout()) {
-        trackParts_ = &partsOfTracks(figure->layout(), s.clip);
-        if (std::find(trackParts_->begin(), trackParts_->end(), -1) == trackParts_->end()) return;
+        onLayout_ = &clipOnLayout(figure->layout(), s.clip);
+        if (std::find(onLayout_->parts.begin(), onLayout_->parts.end(), -1) == onLayout_->parts.end()) return;
     }
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const auto& track = s.clip->tracks[i];
-        if (trackParts_ && (*trackParts_)[i] >= 0) {
+        if (onLayout_ && onLayout_->parts[i] >= 0) {
             targets_.emplace_back(nullptr);
             continue;
         }
@@ -193,22 +199,27 @@ Handle<Camera> gLastViewer;
 }  // namespace
 
 bool Animator::shouldWritePose() {
-    Camera* cam = viewer_.get();
-    if (!cam || !cam->isActiveAndEnabled()) {
-        cam = gLastViewer.get();
-        if (!cam || &cam->world() != &world() || !cam->isActiveAndEnabled()) cam = Camera::main();
-        viewer_ = cam;
-        gLastViewer = cam;
-    }
-    if (!cam) return true;
-    const uint64_t id = cam->handleId().packed();
     const uint64_t frame = Time::frameCount();
-    if (gView.camera != id || gView.frame != frame) {
-        const Transform& view = cam->transform();
-        const Quat q = view.rotation();
-        gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
-        gView.tanV = pmath::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
-        gView.tanH = gView.tanV * cam->aspect();
+    // The camera is looked at once a frame: the crowd that shares this frame's view needs neither
+    // the camera itself nor a check that it is still on. (Handles are never reused, so a view
+    // snapshotted in another world cannot match.)
+    if (gView.frame != frame || gView.camera != viewer_.id().packed()) {
+        Camera* cam = viewer_.get();
+        if (!cam || !cam->isActiveAndEnabled()) {
+            cam = gLastViewer.get();
+            if (!cam || &cam->world() != &world() || !cam->isActiveAndEnabled()) cam = Camera::main();
+            viewer_ = cam;
+            gLastViewer = cam;
+        }
+        if (!cam) return true;
+        const uint64_t id = cam->handleId().packed();
+        if (gView.camera != id || gView.frame != frame) {
+            const Transform& view = cam->transform();
+            const Quat q = view.rotation();
+            gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
+            gView.tanV = pmath::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
+            gView.tanH = gView.tanV * cam->aspect();
+        }
     }
     const Vec3 d = transform().position() - gView.eye;
     const float z = dot(d, gView.forward);
@@ -232,7 +243,7 @@ void Animator::advance(float deltaSeconds) {
         // A new controller: start over in its default state.
         state_ = nullptr;
         targets_.clear();
-        trackParts_ = nullptr;
+        onLayout_ = nullptr;
         active_ = nullptr;
         awake();
     }
@@ -242,7 +253,10 @@ void Animator::advance(float deltaSeconds) {
     // Each pass either finishes the update or moves on to the state that follows an ended clip; the
     // bound keeps a chain of zero-length states from spinning.
     for (int pass = 0; pass < 8 && state_ && state_->clip; ++pass) {
-        AnimationClipRef clip = state_->clip;  // kept alive while events run
+        // Events may change the state and so drop the clip: kept alive while they run. Most
+        // crowd clips have none and so spare the shared count its atomic traffic.
+        const AnimationClipRef keepAlive = state_->clip->events.empty() ? nullptr : state_->clip;
+        const AnimationClip* clip = state_->clip.get();
         float newTime = time_ + step * state_->speed;
         if (clip->loop || newTime < clip->length) {
             float wrapped = newTime;
@@ -308,7 +322,7 @@ void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
     }
     for (size_t i = 0; i < clip.tracks.size() && i < trackBones.size(); ++i) {
         if (trackBones[i] < 0) continue;
-        applyTrack(clip.tracks[i], t, PoseWriter<AnimatedPose>{bones[static_cast<size_t>(trackBones[i])].pose});
+        applyTrack(clip.tracks[i], t, PoseWriter{bones[static_cast<size_t>(trackBones[i])].pose});
     }
     for (Bone& b : bones) {
         GameObject* target = b.target.get();
@@ -331,15 +345,20 @@ void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
 void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
-    const std::vector<int8_t>& parts = *trackParts_;
+    // From the clip's baked samples: one look-up of the time for all the tracks, then a blend of
+    // two neighbouring samples per part.
+    const std::vector<int8_t>& parts = onLayout_->parts;
+    const BakedClip& baked = *onLayout_->baked;
+    const BakedClip::Cursor at = baked.cursor(t);
+    const size_t count = figure.count();
     for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
-        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= figure.count()) continue;
-        applyTrack(clip.tracks[i], t, PoseWriter<PartPose>{figure.pose(static_cast<size_t>(parts[i]))});
+        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= count) continue;
+        baked.apply(i, at, figure.pose(static_cast<size_t>(parts[i])));
     }
 }
 
 void Animator::applyPose(const AnimationClip& clip, float t) {
-    if (trackParts_)
+    if (onLayout_ && onLayout_->baked)
         if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
     if (targets_.empty()) return;
     if (!writeTransforms) {
@@ -354,6 +373,10 @@ void Animator::applyPose(const AnimationClip& clip, float t) {
 }
 
 void Animator::fireEvents(const AnimationClip& clip, float from, float to) {
+    if (clip.events.empty()) {
+        eventCursor_ = to;
+        return;
+    }
     std::vector<const AnimationEvent*> due;
     forEachEventInInterval(clip, from, to, [&](const AnimationEvent& e) { due.push_back(&e); });
     eventCursor_ = to;

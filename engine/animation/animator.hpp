@@ -18,6 +18,7 @@ namespace engine {
 
 class GameObject;
 class Camera;
+struct ClipOnLayout;
 
 struct AnimatorState {
     std::string name;
@@ -133,9 +134,10 @@ private:
     // Per track of the current clip: the child object it poses; empty when every track poses a part.
     std::vector<Handle<GameObject>> targets_;
     Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
-    // Per track of the current clip: the part it poses, or -1; null when no track poses a part.
-    // Shared by every animator playing the clip on figures of the same layout.
-    const std::vector<int8_t>* trackParts_ = nullptr;
+    // The current clip on the figure's layout: per track the part it poses (or -1), and the clip's
+    // baked samples; null when no track poses a part. Shared by every animator playing the clip on
+    // figures of the same layout.
+    const ClipOnLayout* onLayout_ = nullptr;
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;

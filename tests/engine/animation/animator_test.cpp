@@ -286,3 +286,30 @@ TEST_F(CrowdRateTest, FarAnimatorsPoseAtHalfAndAQuarterOfTheFrames) {
     EXPECT_EQ(posedFrames(40, 8, 8), 32);
     EXPECT_EQ(posedFrames(80, 8, 8), 16);
 }
+
+// Off-screen crowds keep their clocks but write no pose: behind the camera (by more than the cull
+// radius) or well outside the sides of its view.
+TEST_F(CrowdRateTest, CulledAnimatorsPoseOnlyWhereTheCameraSees) {
+    struct Case {
+        Vec3 at;
+        bool posed;
+    };
+    const Case cases[] = {{{0, 0, 10}, true},  {{0, 0, -10}, false}, {{0, 0, -2}, true},
+                          {{60, 0, 10}, false}, {{0, 60, 10}, false}, {{4, 0, 10}, true}};
+    for (const Case& c : cases) {
+        auto* o = world.createObject("Walker");
+        o->transform().setPosition(c.at);
+        auto* a = o->addComponent<engine::Animator>();
+        auto clip = std::make_shared<AnimationClip>();
+        clip->length = 1;
+        clip->loop = true;
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->states = {{"Walk", clip, 1, ""}};
+        a->controller = ctl;
+        a->cullOffScreen = true;
+        world.tick(1.0f / 60.0f);
+        EXPECT_EQ(a->poseApplied(), c.posed) << c.at.x << "," << c.at.y << "," << c.at.z;
+        EXPECT_GT(a->clipTime(), 0.0f) << "the clock runs on while culled";
+        world.destroy(o);
+    }
+}
