@@ -120,6 +120,7 @@ struct ClipOnLayout {
     AnimationClipRef clip;
     std::vector<int8_t> parts;
     const BakedClip* baked = nullptr;  // the clip's samples, shared with every other layout
+    std::vector<BakedClip::Target> targets;  // what this layout's figures take from them
 };
 
 namespace {
@@ -131,8 +132,10 @@ const ClipOnLayout& clipOnLayout(const PartsLayoutRef& layout, const AnimationCl
     made->layout = layout;
     made->clip = clip;
     for (const auto& track : clip->tracks) made->parts.push_back(static_cast<int8_t>(track.path.empty() ? -1 : layout->find(track.path)));
-    if (std::find_if(made->parts.begin(), made->parts.end(), [](int8_t p) { return p >= 0; }) != made->parts.end())
+    if (std::find_if(made->parts.begin(), made->parts.end(), [](int8_t p) { return p >= 0; }) != made->parts.end()) {
         made->baked = &BakedClip::of(clip);
+        made->targets = made->baked->targetsFor(made->parts);
+    }
     known.push_back(std::move(made));
     return *known.back();
 }
@@ -344,22 +347,17 @@ void Animator::bakeBones() {
 void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
-void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
+void Animator::applyPoseToParts(PosedParts& figure, float t) {
     // From the clip's baked samples: one look-up of the time for all the tracks, then a blend of
     // two neighbouring samples per part.
-    const std::vector<int8_t>& parts = onLayout_->parts;
+    if (figure.count() == 0) return;
     const BakedClip& baked = *onLayout_->baked;
-    const BakedClip::Cursor at = baked.cursor(t);
-    const size_t count = figure.count();
-    for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
-        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= count) continue;
-        baked.apply(i, at, figure.pose(static_cast<size_t>(parts[i])));
-    }
+    baked.pose(onLayout_->targets, baked.cursor(t), &figure.pose(0), figure.count());
 }
 
 void Animator::applyPose(const AnimationClip& clip, float t) {
     if (onLayout_ && onLayout_->baked)
-        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
+        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, t);
     if (targets_.empty()) return;
     if (!writeTransforms) {
         applyPoseToArray(clip, t);

@@ -116,7 +116,8 @@ private:
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
-    void applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float clipTime);
+    // From the current clip's baked samples.
+    void applyPoseToParts(PosedParts& figure, float clipTime);
     // Index in objectPoses_->bones of the pose for `target`, added when it has none yet.
     size_t boneFor(GameObject& target);
     void bakeBones();

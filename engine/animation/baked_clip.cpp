@@ -110,33 +110,50 @@ BakedClip::Cursor BakedClip::cursor(float clipTime) const {
     return {at, std::clamp((clipTime - times_[at]) / span, 0.0f, 1.0f)};
 }
 
-void BakedClip::apply(size_t track, Cursor c, PartPose& pose) const {
-    if (track >= channels_.size()) return;
-    const Channel& ch = channels_[track];
-    if (ch.width == 0) return;
-    const float* a = values_.data() + c.at * stride_ + ch.offset;
-    float v[4];
-    if (c.f == 0) {
-        std::copy(a, a + ch.width, v);
-    } else {
-        const float* b = a + stride_;
-        for (int k = 0; k < ch.width; ++k) v[k] = a[k] + (b[k] - a[k]) * c.f;
-        if (ch.width == 4) {
-            const float inv = 1.0f / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
-            for (float& x : v) x *= inv;
+namespace {
+// One track's blend of its floats in rows `a` and `b`, `f` of the way, into `pose`. Rotations are
+// normalised (the rows hold unit quaternions on the same side, so the blend never nears zero).
+inline void blend(TrackProperty property, const float* a, const float* b, float f, PartPose& pose) {
+    auto mix = [a, b, f](int k) { return a[k] + (b[k] - a[k]) * f; };
+    switch (property) {
+        case TrackProperty::Position: pose.position = {mix(0), mix(1), mix(2)}; break;
+        case TrackProperty::Scale: pose.scale = {mix(0), mix(1), mix(2)}; break;
+        case TrackProperty::EulerAngles:
+        case TrackProperty::Rotation: {
+            const float x = mix(0), y = mix(1), z = mix(2), w = mix(3);
+            const float inv = 1.0f / std::sqrt(x * x + y * y + z * z + w * w);
+            pose.qx = x * inv;
+            pose.qy = y * inv;
+            pose.qz = z * inv;
+            pose.qw = w * inv;
+            break;
         }
     }
-    switch (ch.property) {
-        case TrackProperty::Position: pose.position = {v[0], v[1], v[2]}; break;
-        case TrackProperty::Scale: pose.scale = {v[0], v[1], v[2]}; break;
-        case TrackProperty::EulerAngles:
-        case TrackProperty::Rotation:
-            pose.qx = v[0];
-            pose.qy = v[1];
-            pose.qz = v[2];
-            pose.qw = v[3];
-            break;
-    }
+}
+}  // namespace
+
+void BakedClip::apply(size_t track, Cursor c, PartPose& pose) const {
+    if (track >= channels_.size() || channels_[track].width == 0) return;
+    const Channel& ch = channels_[track];
+    const float* a = values_.data() + c.at * stride_ + ch.offset;
+    const float* b = c.at + 1 < times_.size() ? a + stride_ : a;
+    blend(ch.property, a, b, c.f, pose);
+}
+
+std::vector<BakedClip::Target> BakedClip::targetsFor(const std::vector<int8_t>& partOfTrack) const {
+    std::vector<Target> out;
+    for (size_t i = 0; i < channels_.size() && i < partOfTrack.size(); ++i)
+        if (channels_[i].width > 0 && partOfTrack[i] >= 0)
+            out.push_back({static_cast<uint16_t>(channels_[i].offset), static_cast<uint8_t>(channels_[i].property),
+                           static_cast<uint8_t>(partOfTrack[i])});
+    return out;
+}
+
+void BakedClip::pose(const std::vector<Target>& targets, Cursor c, PartPose* poses, size_t count) const {
+    const float* a = values_.data() + c.at * stride_;
+    const float* b = c.at + 1 < times_.size() ? a + stride_ : a;
+    for (const Target& t : targets)
+        if (t.part < count) blend(static_cast<TrackProperty>(t.property), a + t.offset, b + t.offset, c.f, poses[t.part]);
 }
 
 size_t BakedClip::bytes() const {

@@ -39,6 +39,19 @@ public:
     // keys it); a track without keys, or past the clip's tracks, leaves the pose as it is.
     void apply(size_t track, Cursor c, PartPose& pose) const;
 
+    // What a layout's figure takes from the samples: per keyed track that poses one of its parts,
+    // which floats of a row and where they go. Worked out once per clip and layout.
+    struct Target {
+        uint16_t offset = 0;  // first float of the track within a sample row
+        uint8_t property = 0;  // a TrackProperty
+        uint8_t part = 0;      // index in the figure's poses
+    };
+    // `partOfTrack`: per track of the clip, the part it poses or -1.
+    std::vector<Target> targetsFor(const std::vector<int8_t>& partOfTrack) const;
+    // Poses every target's part among `poses` (`count` of them; targets beyond are skipped) at `c`,
+    // in the order of the clip's tracks.
+    void pose(const std::vector<Target>& targets, Cursor c, PartPose* poses, size_t count) const;
+
     size_t sampleCount() const { return times_.size(); }
     const std::vector<float>& sampleTimes() const { return times_; }
     // Heap bytes the samples take (shared, whatever the number of animators).
