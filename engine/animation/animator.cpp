@@ -1,10 +1,10 @@
 // State changes, clip playback and event calls of the animator.
 #include "engine/animation/animator.hpp"
-#include "engine/animation/baked_clip.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/baked_clip.hpp"
 #include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"

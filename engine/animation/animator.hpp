@@ -48,7 +48,8 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 // Plays the controller's states on the object it sits on. Each update: a set trigger that some
 // transition from the current state uses is consumed and the state changes (one change per update);
 // then the state's time advances by the frame's game delta time x speed, the tracks are applied to
-// what they name (a part of the object's PosedParts by its path, else a child object by its path),
+// what they name (a part of the object's PosedParts by its path, from the clip's samples baked
+// once for the whole run (BakedClip), else a child object by its path, keyed exactly),
 // and the events whose time was reached are called in time order. A trigger
 // that no transition uses stays set until one does or resetTrigger clears it.
 class Animator : public Component {
@@ -136,8 +137,8 @@ private:
     std::vector<Handle<GameObject>> targets_;
     Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
     // The current clip on the figure's layout: per track the part it poses (or -1), and the clip's
-    // baked samples; null when no track poses a part. Shared by every animator playing the clip on
-    // figures of the same layout.
+    // baked samples (null when no track poses a part); null without a figure. Shared by every
+    // animator playing the clip on figures of the same layout.
     const ClipOnLayout* onLayout_ = nullptr;
     struct Bone {
         Handle<GameObject> target;

@@ -34,8 +34,11 @@ std::shared_ptr<AnimationClip> swingClip(bool loop) {
         {0, {-40, 0, 0}}, {0.4f, {-130, 0, 0}}, {0.5f, {-60, 0, 0}}, {0.8f, {-40, 0, 0}}};
     c->track("Hips/Head", TrackProperty::EulerAngles).keys = {{0.1f, {-8, 0, 0}}, {0.35f, {-35, 20, 12}}, {0.7f, {-8, 0, 0}}};
     c->track("Hips/Arm", TrackProperty::Scale).keys = {{0, {1, 1, 1}}, {0.8f, {1.2f, 1.2f, 1.2f}}};
-    c->track("Hips/Head", TrackProperty::Rotation);  // keyed below, after the Euler track: it wins
-    c->tracks.back().rotationKeys = {{0, Quat::euler(0, 0, 0)}, {0.6f, Quat::euler(0, 170, 0)}};
+    // Keyed after the Euler track, so it wins; its last key is written as -q, the same turn from the
+    // other side, which the samples before it must not blend across the long way.
+    c->track("Hips/Head", TrackProperty::Rotation);
+    const Quat turned = Quat::euler(0, 170, 0);
+    c->tracks.back().rotationKeys = {{0, Quat::euler(0, 0, 0)}, {0.6f, Quat{-turned.x, -turned.y, -turned.z, -turned.w}}};
     c->track("Hips/Tail", TrackProperty::Position);  // no keys: leaves its part alone
     return c;
 }
