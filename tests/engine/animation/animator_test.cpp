@@ -253,21 +253,26 @@ protected:
         cam->tag = "MainCamera";
         cam->addComponent<engine::Camera>();
     }
+    // A walker at `at` playing a looping clip.
+    engine::Animator* walker(Vec3 at) {
+        auto* o = world.createObject("Walker");
+        o->transform().setPosition(at);
+        auto* a = o->addComponent<engine::Animator>();
+        auto clip = std::make_shared<AnimationClip>();
+        clip->length = 1;
+        clip->loop = true;
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->states = {{"Walk", clip, 1, ""}};
+        c->defaultState = "Walk";
+        a->controller = c;
+        return a;
+    }
     // Animators at `metres` in front of the camera (it looks along +z); how many frames of `frames`
     // each wrote its pose, summed over them.
     int posedFrames(float metres, int count, int frames) {
         std::vector<engine::Animator*> crowd;
         for (int i = 0; i < count; ++i) {
-            auto* o = world.createObject("Walker");
-            o->transform().setPosition({0, 0, metres});
-            auto* a = o->addComponent<engine::Animator>();
-            auto clip = std::make_shared<AnimationClip>();
-            clip->length = 1;
-            clip->loop = true;
-            auto c = std::make_shared<engine::AnimatorController>();
-            c->states = {{"Walk", clip, 1, ""}};
-            c->defaultState = "Walk";
-            a->controller = c;
+            engine::Animator* a = walker({0, 0, metres});
             a->halfRateDistance = 25;
             a->quarterRateDistance = 50;
             crowd.push_back(a);
@@ -297,19 +302,11 @@ TEST_F(CrowdRateTest, CulledAnimatorsPoseOnlyWhereTheCameraSees) {
     const Case cases[] = {{{0, 0, 10}, true},  {{0, 0, -10}, false}, {{0, 0, -2}, true},
                           {{60, 0, 10}, false}, {{0, 60, 10}, false}, {{4, 0, 10}, true}};
     for (const Case& c : cases) {
-        auto* o = world.createObject("Walker");
-        o->transform().setPosition(c.at);
-        auto* a = o->addComponent<engine::Animator>();
-        auto clip = std::make_shared<AnimationClip>();
-        clip->length = 1;
-        clip->loop = true;
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->states = {{"Walk", clip, 1, ""}};
-        a->controller = ctl;
+        engine::Animator* a = walker(c.at);
         a->cullOffScreen = true;
         world.tick(1.0f / 60.0f);
         EXPECT_EQ(a->poseApplied(), c.posed) << c.at.x << "," << c.at.y << "," << c.at.z;
         EXPECT_GT(a->clipTime(), 0.0f) << "the clock runs on while culled";
-        world.destroy(o);
+        world.destroy(&a->gameObject());
     }
 }
