@@ -203,6 +203,12 @@ Handle<Camera> gLastViewer;
 
 bool Animator::shouldWritePose() {
     const uint64_t frame = Time::frameCount();
+    const uint64_t slot = frame + handleId().index;
+    // A far animator between its frames, while the view is the one it last looked through: held
+    // back without reading its place. It looks again on its next frame (at most three on), so a
+    // walker that comes closer is posed more often from then on.
+    if (rateEvery_ > 1 && slot % rateEvery_ != 0 && gView.frame == frame && gView.camera == viewer_.id().packed())
+        return false;
     // The camera is looked at once a frame: the crowd that shares this frame's view needs neither
     // the camera itself nor a check that it is still on. (Handles are never reused, so a view
     // snapshotted in another world cannot match.)
@@ -226,14 +232,14 @@ bool Animator::shouldWritePose() {
     }
     const Vec3 d = transform().position() - gView.eye;
     const float z = dot(d, gView.forward);
-    if (cullOffScreen && z < -cullRadius) return false;
     // Far away: every other frame, half the crowd on even frames and half on odd ones; farther
     // still every fourth, a quarter of the crowd in each frame.
     const float d2 = d.sqrLength();
-    if (halfRateDistance > 0 && d2 > halfRateDistance * halfRateDistance) {
-        const uint64_t every = quarterRateDistance > 0 && d2 > quarterRateDistance * quarterRateDistance ? 4 : 2;
-        if ((frame + handleId().index) % every != 0) return false;
-    }
+    rateEvery_ = 1;
+    if (halfRateDistance > 0 && d2 > halfRateDistance * halfRateDistance)
+        rateEvery_ = quarterRateDistance > 0 && d2 > quarterRateDistance * quarterRateDistance ? 4 : 2;
+    if (cullOffScreen && z < -cullRadius) return false;
+    if (rateEvery_ > 1 && slot % rateEvery_ != 0) return false;
     if (!cullOffScreen) return true;
     // A sphere of cullRadius around the object against the view's side planes, with some slack.
     const float reachZ = std::max(z, 0.0f);

@@ -158,6 +158,10 @@ private:
     std::vector<std::string> warnedMissing_;
     Handle<Camera> viewer_;  // the main camera the culling looks through, found once
     bool poseApplied_ = false;
+    // Every how many frames the rate rules let this pose be written (1, 2 or 4), as of the last
+    // frame that looked at the object's place; the frames in between are known to be held back
+    // without looking again. (Sits in what was padding: no extra bytes.)
+    uint8_t rateEvery_ = 1;
 };
 
 }  // namespace engine

@@ -310,3 +310,38 @@ TEST_F(CrowdRateTest, CulledAnimatorsPoseOnlyWhereTheCameraSees) {
         world.destroy(&a->gameObject());
     }
 }
+
+// A far walker between its frames is held back on what its last look found; once it comes close it
+// is posed every frame again within the few frames that look needs.
+TEST_F(CrowdRateTest, AWalkerThatComesCloseIsPosedEveryFrameWithinAFewFrames) {
+    engine::Animator* nearby = walker({0, 0, 10});  // looks at the view first in every frame
+    nearby->halfRateDistance = 25;
+    engine::Animator* far = walker({0, 0, 80});
+    far->halfRateDistance = 25;
+    far->quarterRateDistance = 50;
+    int posed = 0;
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        posed += far->poseApplied();
+    }
+    EXPECT_EQ(posed, 2);
+    far->transform().setPosition({0, 0, 10});
+    int late = 0;
+    while (!far->poseApplied() && late < 10) {
+        world.tick(1.0f / 60.0f);
+        ++late;
+    }
+    EXPECT_LE(late, 4);
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        EXPECT_TRUE(far->poseApplied()) << f;
+    }
+    far->transform().setPosition({0, 0, 40});  // and back out: every other frame
+    posed = 0;
+    for (int f = 0; f < 4; ++f) world.tick(1.0f / 60.0f);
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        posed += far->poseApplied();
+    }
+    EXPECT_EQ(posed, 4);
+}
