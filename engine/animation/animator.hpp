@@ -127,11 +127,18 @@ private:
     // The culling and half-rate rules for this frame; true when no rule holds the pose back.
     bool shouldWritePose();
 
+    // What every update reads sits together, ahead of what only state changes and events use.
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
     float time_ = 0;
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
+    Handle<Camera> viewer_;  // the main camera the culling looks through, found once
+    bool poseApplied_ = false;
+    // Every how many frames the rate rules let this pose be written (1, 2 or 4), as of the last
+    // frame that looked at the object's place; the frames in between are known to be held back
+    // without looking again.
+    uint8_t rateEvery_ = 1;
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
     // Per track of the current clip: the child object it poses; empty when every track poses a part.
     std::vector<Handle<GameObject>> targets_;
@@ -140,6 +147,7 @@ private:
     // baked samples (null when no track poses a part); null without a figure. Shared by every
     // animator playing the clip on figures of the same layout.
     const ClipOnLayout* onLayout_ = nullptr;
+    std::vector<std::string> triggers_;
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;
@@ -153,15 +161,8 @@ private:
     };
     // Made the first time a pose is kept for child objects (writeTransforms false, no PosedParts).
     std::unique_ptr<ObjectPoses> objectPoses_;
-    std::vector<std::string> triggers_;
     std::vector<std::pair<std::string, std::function<void()>>> receivers_;  // a few at most
     std::vector<std::string> warnedMissing_;
-    Handle<Camera> viewer_;  // the main camera the culling looks through, found once
-    bool poseApplied_ = false;
-    // Every how many frames the rate rules let this pose be written (1, 2 or 4), as of the last
-    // frame that looked at the object's place; the frames in between are known to be held back
-    // without looking again. (Sits in what was padding: no extra bytes.)
-    uint8_t rateEvery_ = 1;
 };
 
 }  // namespace engine
