@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/baked_clip.hpp"
 #include "engine/app/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -91,15 +92,13 @@ void applyTrack(const TransformTrack& track, float t, Writer&& to) {
     }
 }
 
-// Writes into a pose kept apart from the Transforms (an animator's bone array, a figure's parts).
-void setRotation(AnimatedPose& p, const Quat& q) { p.rotation = q; }
-void setRotation(PartPose& p, const Quat& q) { p.setRotation(q); }
-template <class Pose>
+// Writes into the animator's bone array, kept apart from the Transforms. (A figure's parts are
+// posed from the clip's baked samples instead.)
 struct PoseWriter {
-    Pose& pose;
+    AnimatedPose& pose;
     void position(Vec3 v) { pose.position = v; }
-    void euler(Vec3 angles) { setRotation(pose, Quat::euler(angles)); }
-    void rotation(const Quat& q) { setRotation(pose, q.normalized()); }
+    void euler(Vec3 angles) { pose.rotation = Quat::euler(angles); }
+    void rotation(const Quat& q) { pose.rotation = q.normalized(); }
     void scale(Vec3 v) { pose.scale = v; }
 };
 
@@ -112,23 +111,33 @@ struct TransformWriter {
     void scale(Vec3 v) { tr.setLocalScale(v); }
 };
 
+}  // namespace
+
 // Which part each track of a clip poses on figures of a layout, worked out once per pair. Both are
 // kept alive with their entry, so an address is never reused while the entry stands.
-struct TrackParts {
+struct ClipOnLayout {
     PartsLayoutRef layout;
     AnimationClipRef clip;
     std::vector<int8_t> parts;
+    const BakedClip* baked = nullptr;  // the clip's samples, shared with every other layout
+    std::vector<BakedClip::Target> targets;  // what this layout's figures take from them
 };
-const std::vector<int8_t>& partsOfTracks(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
-    static std::vector<std::unique_ptr<TrackParts>> known;
+
+namespace {
+const ClipOnLayout& clipOnLayout(const PartsLayoutRef& layout, const AnimationClipRef& clip) {
+    static std::vector<std::unique_ptr<ClipOnLayout>> known;
     for (const auto& k : known)
-        if (k->layout == layout && k->clip == clip) return k->parts;
-    auto made = std::make_unique<TrackParts>();
+        if (k->layout == layout && k->clip == clip) return *k;
+    auto made = std::make_unique<ClipOnLayout>();
     made->layout = layout;
     made->clip = clip;
     for (const auto& track : clip->tracks) made->parts.push_back(static_cast<int8_t>(track.path.empty() ? -1 : layout->find(track.path)));
+    if (std::find_if(made->parts.begin(), made->parts.end(), [](int8_t p) { return p >= 0; }) != made->parts.end()) {
+        made->baked = &BakedClip::of(clip);
+        made->targets = made->baked->targetsFor(made->parts);
+    }
     known.push_back(std::move(made));
-    return known.back()->parts;
+    return *known.back();
 }
 }  // namespace
 
@@ -140,16 +149,16 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     ++entryCount_;
     targets_.clear();
     if (objectPoses_) objectPoses_->trackBones.clear();
-    trackParts_ = nullptr;
+    onLayout_ = nullptr;
     if (!s.clip) return;
     if (!figure_) figure_ = gameObject().getComponent<PosedParts>();
     if (PosedParts* figure = figure_.get(); figure && figure->layout()) {
-        trackParts_ = &partsOfTracks(figure->layout(), s.clip);
-        if (std::find(trackParts_->begin(), trackParts_->end(), -1) == trackParts_->end()) return;
+        onLayout_ = &clipOnLayout(figure->layout(), s.clip);
+        if (std::find(onLayout_->parts.begin(), onLayout_->parts.end(), -1) == onLayout_->parts.end()) return;
     }
     for (size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const auto& track = s.clip->tracks[i];
-        if (trackParts_ && (*trackParts_)[i] >= 0) {
+        if (onLayout_ && onLayout_->parts[i] >= 0) {
             targets_.emplace_back(nullptr);
             continue;
         }
@@ -193,33 +202,44 @@ Handle<Camera> gLastViewer;
 }  // namespace
 
 bool Animator::shouldWritePose() {
-    Camera* cam = viewer_.get();
-    if (!cam || !cam->isActiveAndEnabled()) {
-        cam = gLastViewer.get();
-        if (!cam || &cam->world() != &world() || !cam->isActiveAndEnabled()) cam = Camera::main();
-        viewer_ = cam;
-        gLastViewer = cam;
-    }
-    if (!cam) return true;
-    const uint64_t id = cam->handleId().packed();
     const uint64_t frame = Time::frameCount();
-    if (gView.camera != id || gView.frame != frame) {
-        const Transform& view = cam->transform();
-        const Quat q = view.rotation();
-        gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
-        gView.tanV = pmath::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
-        gView.tanH = gView.tanV * cam->aspect();
+    const uint64_t slot = frame + handleId().index;
+    // A far animator between its frames, while the view is the one it last looked through: held
+    // back without reading its place. It looks again on its next frame (at most three on), so a
+    // walker that comes closer is posed more often from then on.
+    if (rateEvery_ > 1 && slot % rateEvery_ != 0 && gView.frame == frame && gView.camera == viewer_.id().packed())
+        return false;
+    // The camera is looked at once a frame: the crowd that shares this frame's view needs neither
+    // the camera itself nor a check that it is still on. (Handles are never reused, so a view
+    // snapshotted in another world cannot match.)
+    if (gView.frame != frame || gView.camera != viewer_.id().packed()) {
+        Camera* cam = viewer_.get();
+        if (!cam || !cam->isActiveAndEnabled()) {
+            cam = gLastViewer.get();
+            if (!cam || &cam->world() != &world() || !cam->isActiveAndEnabled()) cam = Camera::main();
+            viewer_ = cam;
+            gLastViewer = cam;
+        }
+        if (!cam) return true;
+        const uint64_t id = cam->handleId().packed();
+        if (gView.camera != id || gView.frame != frame) {
+            const Transform& view = cam->transform();
+            const Quat q = view.rotation();
+            gView = {id, frame, view.position(), q * Vec3::forward(), q * Vec3::right(), q * Vec3::up(), 1, 1};
+            gView.tanV = pmath::tan(cam->fieldOfView * 0.5f * mathf::kDeg2Rad);
+            gView.tanH = gView.tanV * cam->aspect();
+        }
     }
     const Vec3 d = transform().position() - gView.eye;
     const float z = dot(d, gView.forward);
-    if (cullOffScreen && z < -cullRadius) return false;
     // Far away: every other frame, half the crowd on even frames and half on odd ones; farther
     // still every fourth, a quarter of the crowd in each frame.
     const float d2 = d.sqrLength();
-    if (halfRateDistance > 0 && d2 > halfRateDistance * halfRateDistance) {
-        const uint64_t every = quarterRateDistance > 0 && d2 > quarterRateDistance * quarterRateDistance ? 4 : 2;
-        if ((frame + handleId().index) % every != 0) return false;
-    }
+    rateEvery_ = 1;
+    if (halfRateDistance > 0 && d2 > halfRateDistance * halfRateDistance)
+        rateEvery_ = quarterRateDistance > 0 && d2 > quarterRateDistance * quarterRateDistance ? 4 : 2;
+    if (cullOffScreen && z < -cullRadius) return false;
+    if (rateEvery_ > 1 && slot % rateEvery_ != 0) return false;
     if (!cullOffScreen) return true;
     // A sphere of cullRadius around the object against the view's side planes, with some slack.
     const float reachZ = std::max(z, 0.0f);
@@ -232,7 +252,7 @@ void Animator::advance(float deltaSeconds) {
         // A new controller: start over in its default state.
         state_ = nullptr;
         targets_.clear();
-        trackParts_ = nullptr;
+        onLayout_ = nullptr;
         active_ = nullptr;
         awake();
     }
@@ -242,7 +262,10 @@ void Animator::advance(float deltaSeconds) {
     // Each pass either finishes the update or moves on to the state that follows an ended clip; the
     // bound keeps a chain of zero-length states from spinning.
     for (int pass = 0; pass < 8 && state_ && state_->clip; ++pass) {
-        AnimationClipRef clip = state_->clip;  // kept alive while events run
+        // Events may change the state and so drop the clip: kept alive while they run. Most
+        // crowd clips have none and so spare the shared count its atomic traffic.
+        const AnimationClipRef keepAlive = state_->clip->events.empty() ? nullptr : state_->clip;
+        const AnimationClip* clip = state_->clip.get();
         float newTime = time_ + step * state_->speed;
         if (clip->loop || newTime < clip->length) {
             float wrapped = newTime;
@@ -308,7 +331,7 @@ void Animator::applyPoseToArray(const AnimationClip& clip, float t) {
     }
     for (size_t i = 0; i < clip.tracks.size() && i < trackBones.size(); ++i) {
         if (trackBones[i] < 0) continue;
-        applyTrack(clip.tracks[i], t, PoseWriter<AnimatedPose>{bones[static_cast<size_t>(trackBones[i])].pose});
+        applyTrack(clip.tracks[i], t, PoseWriter{bones[static_cast<size_t>(trackBones[i])].pose});
     }
     for (Bone& b : bones) {
         GameObject* target = b.target.get();
@@ -330,17 +353,17 @@ void Animator::bakeBones() {
 void Animator::onDisable() { bakeBones(); }
 void Animator::onDestroy() { bakeBones(); }
 
-void Animator::applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float t) {
-    const std::vector<int8_t>& parts = *trackParts_;
-    for (size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
-        if (parts[i] < 0 || static_cast<size_t>(parts[i]) >= figure.count()) continue;
-        applyTrack(clip.tracks[i], t, PoseWriter<PartPose>{figure.pose(static_cast<size_t>(parts[i]))});
-    }
+void Animator::applyPoseToParts(PosedParts& figure, float t) {
+    // From the clip's baked samples: one look-up of the time for all the tracks, then a blend of
+    // two neighbouring samples per part.
+    if (figure.count() == 0) return;
+    const BakedClip& baked = *onLayout_->baked;
+    baked.pose(onLayout_->targets, baked.cursor(t), &figure.pose(0), figure.count());
 }
 
 void Animator::applyPose(const AnimationClip& clip, float t) {
-    if (trackParts_)
-        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, clip, t);
+    if (onLayout_ && onLayout_->baked)
+        if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, t);
     if (targets_.empty()) return;
     if (!writeTransforms) {
         applyPoseToArray(clip, t);
@@ -354,6 +377,10 @@ void Animator::applyPose(const AnimationClip& clip, float t) {
 }
 
 void Animator::fireEvents(const AnimationClip& clip, float from, float to) {
+    if (clip.events.empty()) {
+        eventCursor_ = to;
+        return;
+    }
     std::vector<const AnimationEvent*> due;
     forEachEventInInterval(clip, from, to, [&](const AnimationEvent& e) { due.push_back(&e); });
     eventCursor_ = to;

@@ -18,6 +18,7 @@ namespace engine {
 
 class GameObject;
 class Camera;
+struct ClipOnLayout;
 
 struct AnimatorState {
     std::string name;
@@ -47,7 +48,8 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 // Plays the controller's states on the object it sits on. Each update: a set trigger that some
 // transition from the current state uses is consumed and the state changes (one change per update);
 // then the state's time advances by the frame's game delta time x speed, the tracks are applied to
-// what they name (a part of the object's PosedParts by its path, else a child object by its path),
+// what they name (a part of the object's PosedParts by its path, from the clip's samples baked
+// once for the whole run (BakedClip), else a child object by its path, keyed exactly),
 // and the events whose time was reached are called in time order. A trigger
 // that no transition uses stays set until one does or resetTrigger clears it.
 class Animator : public Component {
@@ -115,7 +117,8 @@ private:
     void consumeTrigger();
     void applyPose(const AnimationClip& clip, float clipTime);
     void applyPoseToArray(const AnimationClip& clip, float clipTime);
-    void applyPoseToParts(PosedParts& figure, const AnimationClip& clip, float clipTime);
+    // From the current clip's baked samples.
+    void applyPoseToParts(PosedParts& figure, float clipTime);
     // Index in objectPoses_->bones of the pose for `target`, added when it has none yet.
     size_t boneFor(GameObject& target);
     void bakeBones();
@@ -124,18 +127,27 @@ private:
     // The culling and half-rate rules for this frame; true when no rule holds the pose back.
     bool shouldWritePose();
 
+    // What every update reads sits together, ahead of what only state changes and events use.
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
     float time_ = 0;
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
+    Handle<Camera> viewer_;  // the main camera the culling looks through, found once
+    bool poseApplied_ = false;
+    // Every how many frames the rate rules let this pose be written (1, 2 or 4), as of the last
+    // frame that looked at the object's place; the frames in between are known to be held back
+    // without looking again.
+    uint8_t rateEvery_ = 1;
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
     // Per track of the current clip: the child object it poses; empty when every track poses a part.
     std::vector<Handle<GameObject>> targets_;
     Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
-    // Per track of the current clip: the part it poses, or -1; null when no track poses a part.
-    // Shared by every animator playing the clip on figures of the same layout.
-    const std::vector<int8_t>* trackParts_ = nullptr;
+    // The current clip on the figure's layout: per track the part it poses (or -1), and the clip's
+    // baked samples (null when no track poses a part); null without a figure. Shared by every
+    // animator playing the clip on figures of the same layout.
+    const ClipOnLayout* onLayout_ = nullptr;
+    std::vector<std::string> triggers_;
     struct Bone {
         Handle<GameObject> target;
         AnimatedPose pose;
@@ -149,11 +161,8 @@ private:
     };
     // Made the first time a pose is kept for child objects (writeTransforms false, no PosedParts).
     std::unique_ptr<ObjectPoses> objectPoses_;
-    std::vector<std::string> triggers_;
     std::vector<std::pair<std::string, std::function<void()>>> receivers_;  // a few at most
     std::vector<std::string> warnedMissing_;
-    Handle<Camera> viewer_;  // the main camera the culling looks through, found once
-    bool poseApplied_ = false;
 };
 
 }  // namespace engine

@@ -253,21 +253,26 @@ protected:
         cam->tag = "MainCamera";
         cam->addComponent<engine::Camera>();
     }
+    // A walker at `at` playing a looping clip.
+    engine::Animator* walker(Vec3 at) {
+        auto* o = world.createObject("Walker");
+        o->transform().setPosition(at);
+        auto* a = o->addComponent<engine::Animator>();
+        auto clip = std::make_shared<AnimationClip>();
+        clip->length = 1;
+        clip->loop = true;
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->states = {{"Walk", clip, 1, ""}};
+        c->defaultState = "Walk";
+        a->controller = c;
+        return a;
+    }
     // Animators at `metres` in front of the camera (it looks along +z); how many frames of `frames`
     // each wrote its pose, summed over them.
     int posedFrames(float metres, int count, int frames) {
         std::vector<engine::Animator*> crowd;
         for (int i = 0; i < count; ++i) {
-            auto* o = world.createObject("Walker");
-            o->transform().setPosition({0, 0, metres});
-            auto* a = o->addComponent<engine::Animator>();
-            auto clip = std::make_shared<AnimationClip>();
-            clip->length = 1;
-            clip->loop = true;
-            auto c = std::make_shared<engine::AnimatorController>();
-            c->states = {{"Walk", clip, 1, ""}};
-            c->defaultState = "Walk";
-            a->controller = c;
+            engine::Animator* a = walker({0, 0, metres});
             a->halfRateDistance = 25;
             a->quarterRateDistance = 50;
             crowd.push_back(a);
@@ -285,4 +290,58 @@ TEST_F(CrowdRateTest, FarAnimatorsPoseAtHalfAndAQuarterOfTheFrames) {
     EXPECT_EQ(posedFrames(10, 8, 8), 64);
     EXPECT_EQ(posedFrames(40, 8, 8), 32);
     EXPECT_EQ(posedFrames(80, 8, 8), 16);
+}
+
+// Off-screen crowds keep their clocks but write no pose: behind the camera (by more than the cull
+// radius) or well outside the sides of its view.
+TEST_F(CrowdRateTest, CulledAnimatorsPoseOnlyWhereTheCameraSees) {
+    struct Case {
+        Vec3 at;
+        bool posed;
+    };
+    const Case cases[] = {{{0, 0, 10}, true},  {{0, 0, -10}, false}, {{0, 0, -2}, true},
+                          {{60, 0, 10}, false}, {{0, 60, 10}, false}, {{4, 0, 10}, true}};
+    for (const Case& c : cases) {
+        engine::Animator* a = walker(c.at);
+        a->cullOffScreen = true;
+        world.tick(1.0f / 60.0f);
+        EXPECT_EQ(a->poseApplied(), c.posed) << c.at.x << "," << c.at.y << "," << c.at.z;
+        EXPECT_GT(a->clipTime(), 0.0f) << "the clock runs on while culled";
+        world.destroy(&a->gameObject());
+    }
+}
+
+// A far walker between its frames is held back on what its last look found; once it comes close it
+// is posed every frame again within the few frames that look needs.
+TEST_F(CrowdRateTest, AWalkerThatComesCloseIsPosedEveryFrameWithinAFewFrames) {
+    engine::Animator* nearby = walker({0, 0, 10});  // looks at the view first in every frame
+    nearby->halfRateDistance = 25;
+    engine::Animator* far = walker({0, 0, 80});
+    far->halfRateDistance = 25;
+    far->quarterRateDistance = 50;
+    int posed = 0;
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        posed += far->poseApplied();
+    }
+    EXPECT_EQ(posed, 2);
+    far->transform().setPosition({0, 0, 10});
+    int late = 0;
+    while (!far->poseApplied() && late < 10) {
+        world.tick(1.0f / 60.0f);
+        ++late;
+    }
+    EXPECT_LE(late, 4);
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        EXPECT_TRUE(far->poseApplied()) << f;
+    }
+    far->transform().setPosition({0, 0, 40});  // and back out: every other frame
+    posed = 0;
+    for (int f = 0; f < 4; ++f) world.tick(1.0f / 60.0f);
+    for (int f = 0; f < 8; ++f) {
+        world.tick(1.0f / 60.0f);
+        posed += far->poseApplied();
+    }
+    EXPECT_EQ(posed, 4);
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "engine/animation/animator.hpp"
+#include "engine/animation/baked_clip.hpp"
 #include "engine/render/posed_parts.hpp"
 #include "engine/render/render_components.hpp"
 #include "game/art/skeleton_art.hpp"
@@ -271,6 +272,33 @@ TEST_F(SkeletonMotionTest, CrowdsDoNotWalkInStep) {
     game::art::buildSkeletonVisual(*other, SkeletonNames::SwordSkeleton, {1, 1, 1, 1});
     frames(2);
     EXPECT_NE(animator->clipTime(), other->getComponent<engine::Animator>()->clipTime());
+}
+
+// The skeletons are posed from their clips' baked samples: every clip of every fighting style, on
+// every bone, stays within half a degree (and a tenth of a millimetre) of its keyed curves.
+TEST(SkeletonClipsTest, BakedPosesStayOnTheKeyedCurves) {
+    using game::art::FightStyle;
+    for (FightStyle style : {FightStyle::Swing, FightStyle::Thrust, FightStyle::Shoot, FightStyle::Cast})
+        for (const auto& state : game::art::skeletonController(style)->states) {
+            const engine::BakedClip& baked = engine::BakedClip::of(state.clip);
+            float worst = 0;
+            for (int k = 0; k <= 400; ++k) {
+                const float t = state.clip->length * static_cast<float>(k) / 400.0f;
+                for (size_t i = 0; i < state.clip->tracks.size(); ++i) {
+                    const auto& track = state.clip->tracks[i];
+                    engine::PartPose got, want;
+                    baked.apply(i, baked.cursor(t), got);
+                    if (track.property == engine::TrackProperty::Position) {
+                        want.position = engine::sampleKeys(track.keys, t);
+                        EXPECT_LT(distance(got.position, want.position), 1e-4f) << state.name << " " << track.path;
+                    } else if (track.property == engine::TrackProperty::EulerAngles) {
+                        want.setRotation(engine::Quat::euler(engine::sampleKeys(track.keys, t)));
+                        worst = std::max(worst, engine::angleBetween(got.rotation(), want.rotation()));
+                    }
+                }
+            }
+            EXPECT_LT(worst, 0.5f) << static_cast<int>(style) << " " << state.name;
+        }
 }
 
 }  // namespace
