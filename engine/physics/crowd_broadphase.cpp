@@ -15,6 +15,11 @@ namespace {
 // holds these.
 constexpr int kCrowdStage = btDbvtBroadphase::STAGECOUNT + 1;
 constexpr int kMoverStage = btDbvtBroadphase::STAGECOUNT + 2;
+// Metres a mover's leaf reaches beyond its bounds. Walkers move a few centimetres a step: Bullet's
+// 5 cm margin makes every other step a tree update for each of them, while this wider one lets a
+// volume walk several steps inside its leaf. Only the few bodies that meet a mover's layers ever
+// look at these leaves, and a larger leaf only makes a pair whose bounds are then tested exactly.
+constexpr btScalar kMoverMargin = btScalar(0.3);
 
 // Adds a pair of the seeker with every crowd leaf its bounds overlap; the cache asks the filter first.
 struct SeekerCollider final : btDbvt::ICollide {
@@ -150,7 +155,8 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
         btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
         for (int axis = 0; axis < 3; ++axis)
             if (delta[axis] < 0) velocity[axis] = -velocity[axis];
-        if (tree->update(proxy->leaf, aabb, velocity, gDbvtMargin)) m_needcleanup = true;
+        const btScalar margin = tree == &movers_ ? kMoverMargin : gDbvtMargin;
+        if (tree->update(proxy->leaf, aabb, velocity, margin)) m_needcleanup = true;
     } else {
         tree->update(proxy->leaf, aabb);
         m_needcleanup = true;

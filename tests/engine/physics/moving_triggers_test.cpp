@@ -126,6 +126,22 @@ TEST_F(MovingVolumes, QueriesFindAVolumeOnlyWhenAskedForTriggers) {
     EXPECT_TRUE(world.overlapSphere({0, 1, 0.5f}, 0.2f, ~(1u << kShieldLayer), true).empty());
 }
 
+TEST_F(MovingVolumes, AShotPassingCloseBesideAWalkingVolumeRaisesNothing) {
+    // 15 cm clear of the volume's side all the way: near enough to share broadphase leaves.
+    BodyDesc shot = test::sphereDesc({0, 0, 0.65f}, 0.3f, 0.35f, kShotLayer);
+    shot.useGravity = false;
+    const BodyId s = world.createBody(shot);
+    const BodyId volume = world.createBody(volumeDesc({-3, 0, 0}));
+    std::vector<ContactEvent> seen;
+    for (int step = 0; step <= 60; ++step) {
+        world.setPose(volume, {-3 + 0.1f * static_cast<float>(step), 0, 0}, {});
+        world.step(kStep);
+        seen.insert(seen.end(), world.events().begin(), world.events().end());
+    }
+    EXPECT_EQ(count(seen, ContactEvent::TriggerEnter, volume, s), 0u);
+    EXPECT_TRUE(world.overlapSphere({0, 0, 0.65f}, 0.3f, kAllLayers, true) == std::vector<BodyId>{s});
+}
+
 TEST_F(MovingVolumes, AVolumeChangingClassKeepsMeetingAShot) {
     // Static, then solid, then kinematic again: each time it leaves one tree for another.
     const BodyId volume = world.createBody(volumeDesc({0, 0, 0}));
