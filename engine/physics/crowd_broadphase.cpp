@@ -2,6 +2,7 @@
 #include "engine/physics/crowd_broadphase.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 
 #include "engine/physics/bullet_world.hpp"
@@ -10,8 +11,15 @@ namespace engine {
 
 namespace {
 
-// Marks a crowd proxy: Bullet's own stages are 0..STAGECOUNT, so none of its lists holds this one.
+// Mark the proxies of the two own trees: Bullet's own stages are 0..STAGECOUNT, so none of its lists
+// holds these.
 constexpr int kCrowdStage = btDbvtBroadphase::STAGECOUNT + 1;
+constexpr int kMoverStage = btDbvtBroadphase::STAGECOUNT + 2;
+// Metres a mover's leaf reaches beyond its bounds. Walkers move a few centimetres a step: Bullet's
+// 5 cm margin makes every other step a tree update for each of them, while this wider one lets a
+// volume walk several steps inside its leaf. Only the few bodies that meet a mover's layers ever
+// look at these leaves, and a larger leaf only makes a pair whose bounds are then tested exactly.
+constexpr btScalar kMoverMargin = btScalar(0.3);
 
 // Adds a pair of the seeker with every crowd leaf its bounds overlap; the cache asks the filter first.
 struct SeekerCollider final : btDbvt::ICollide {
@@ -21,6 +29,18 @@ struct SeekerCollider final : btDbvt::ICollide {
     SeekerCollider(btOverlappingPairCache& c, btBroadphaseProxy* s) : cache(c), seeker(s) {}
     void Process(const btDbvtNode* leaf) override {
         cache.addOverlappingPair(seeker, static_cast<btBroadphaseProxy*>(leaf->data));
+        ++found;
+    }
+};
+
+// Adds a pair for every two leaves whose volumes overlap (the movers among themselves).
+struct PairCollider final : btDbvt::ICollide {
+    btOverlappingPairCache& cache;
+    int found = 0;
+    explicit PairCollider(btOverlappingPairCache& c) : cache(c) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        cache.addOverlappingPair(static_cast<btBroadphaseProxy*>(a->data), static_cast<btBroadphaseProxy*>(b->data));
         ++found;
     }
 };
@@ -45,9 +65,12 @@ CrowdBroadphase::~CrowdBroadphase() {
         void Process(const btDbvtNode* leaf) override { btAlignedFree(leaf->data); }
     } free;
     if (crowd_.m_root != nullptr) crowd_.collideTV(crowd_.m_root, crowd_.m_root->volume, free);
+    if (movers_.m_root != nullptr) movers_.collideTV(movers_.m_root, movers_.m_root->volume, free);
 }
 
 bool CrowdBroadphase::isCrowd(const btCollisionObject& o) { return o.isKinematicObject() && !isTriggerBody(o); }
+
+bool CrowdBroadphase::isMover(const btCollisionObject& o) { return o.isKinematicObject() && isTriggerBody(o); }
 
 bool CrowdBroadphase::isSeeker(const btCollisionObject& o) {
     // A static solid body pairs with no kinematic solid one; everything else in Bullet's sets may.
@@ -58,33 +81,59 @@ bool CrowdBroadphase::inCrowd(const btBroadphaseProxy* proxy) const {
     return static_cast<const btDbvtProxy*>(proxy)->stage == kCrowdStage;
 }
 
+bool CrowdBroadphase::inMovers(const btBroadphaseProxy* proxy) const {
+    return static_cast<const btDbvtProxy*>(proxy)->stage == kMoverStage;
+}
+
+btDbvt* CrowdBroadphase::ownTree(const btDbvtProxy& proxy) {
+    if (proxy.stage == kCrowdStage) return &crowd_;
+    if (proxy.stage == kMoverStage) return &movers_;
+    return nullptr;
+}
+
+btBroadphaseProxy* CrowdBroadphase::createOwnProxy(btDbvt& tree, int stage, const btVector3& aabbMin,
+                                                   const btVector3& aabbMax, void* userPtr, int collisionFilterGroup,
+                                                   int collisionFilterMask) {
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+        btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    proxy->stage = stage;
+    proxy->m_uniqueId = ++m_gid;  // one counter for all trees: pairs keep the order Bullet gives them
+    proxy->leaf = tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    return proxy;
+}
+
 btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                 btDispatcher* dispatcher) {
     const auto& o = *static_cast<const btCollisionObject*>(userPtr);
-    if (!isCrowd(o)) {
-        btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
-                                                                 collisionFilterGroup, collisionFilterMask, dispatcher);
-        if (isSeeker(o)) seekers_.push_back(static_cast<btDbvtProxy*>(proxy));
+    if (isCrowd(o)) {
+        crowdLayerBits_ |= static_cast<uint32_t>(collisionFilterGroup);
+        return createOwnProxy(crowd_, kCrowdStage, aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    }
+    if (isMover(o)) {
+        moverLayerBits_ |= static_cast<uint32_t>(collisionFilterGroup);
+        btBroadphaseProxy* proxy =
+            createOwnProxy(movers_, kMoverStage, aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+        seekers_.push_back(static_cast<btDbvtProxy*>(proxy));  // it meets the crowd as any trigger does
         return proxy;
     }
-    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
-        btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
-    proxy->stage = kCrowdStage;
-    proxy->m_uniqueId = ++m_gid;  // one counter for both trees: pairs keep the order Bullet gives them
-    proxy->leaf = crowd_.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
-    crowdLayerBits_ |= static_cast<uint32_t>(collisionFilterGroup);
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                             collisionFilterMask, dispatcher);
+    others_.push_back(static_cast<btDbvtProxy*>(proxy));
+    if (isSeeker(o)) seekers_.push_back(static_cast<btDbvtProxy*>(proxy));
     return proxy;
 }
 
 void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
-    if (proxy->stage != kCrowdStage) {
-        if (auto it = std::find(seekers_.begin(), seekers_.end(), proxy); it != seekers_.end()) seekers_.erase(it);
+    if (auto it = std::find(seekers_.begin(), seekers_.end(), proxy); it != seekers_.end()) seekers_.erase(it);
+    btDbvt* tree = ownTree(*proxy);
+    if (tree == nullptr) {
+        if (auto it = std::find(others_.begin(), others_.end(), proxy); it != others_.end()) others_.erase(it);
         btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
         return;
     }
-    crowd_.remove(proxy->leaf);
+    tree->remove(proxy->leaf);
     m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
     btAlignedFree(proxy);
     m_needcleanup = true;
@@ -93,7 +142,8 @@ void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* di
 void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
-    if (proxy->stage != kCrowdStage) {
+    btDbvt* tree = ownTree(*proxy);
+    if (tree == nullptr) {
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
         return;
     }
@@ -105,19 +155,38 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
         btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
         for (int axis = 0; axis < 3; ++axis)
             if (delta[axis] < 0) velocity[axis] = -velocity[axis];
-        if (crowd_.update(proxy->leaf, aabb, velocity, gDbvtMargin)) m_needcleanup = true;
+        const btScalar margin = tree == &movers_ ? kMoverMargin : gDbvtMargin;
+        if (tree->update(proxy->leaf, aabb, velocity, margin)) m_needcleanup = true;
     } else {
-        crowd_.update(proxy->leaf, aabb);
+        tree->update(proxy->leaf, aabb);
         m_needcleanup = true;
     }
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
 }
 
+void CrowdBroadphase::collideMovers() {
+    if (movers_.m_root == nullptr) return;
+    // Each of Bullet's proxies (dynamic bodies, scenery, other volumes) looks itself up among the
+    // movers, as Bullet's moving set would have met them; then the movers among themselves.
+    for (btDbvtProxy* other : others_) {
+        if (!filter_.layerBitsCollide(static_cast<uint32_t>(other->m_collisionFilterGroup), moverLayerBits_)) continue;
+        SeekerCollider collider(*m_paircache, other);
+        movers_.collideTV(movers_.m_root, other->leaf->volume, collider);
+        m_newpairs += collider.found;
+    }
+    if (filter_.layerBitsCollide(moverLayerBits_, moverLayerBits_)) {
+        PairCollider collider(*m_paircache);
+        movers_.collideTTpersistentStack(movers_.m_root, movers_.m_root, collider);
+        m_newpairs += collider.found;
+    }
+}
+
 void CrowdBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    // Bullet's own sets first (their pairs, and the clean-up of pairs whose leaves parted, crowd
-    // pairs included: a crowd proxy is a btDbvtProxy with a leaf like any other).
+    // Bullet's own sets first (their pairs, and the clean-up of pairs whose leaves parted, the own
+    // trees' pairs included: their proxies are btDbvtProxy with a leaf like any other).
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    collideMovers();
     if (crowd_.m_root == nullptr) return;
     for (btDbvtProxy* seeker : seekers_) {
         // Layers that can never meet the crowd spare the lookup (shield triggers among walkers).
@@ -137,6 +206,11 @@ void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
                                rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, leaves);
     }
     btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    if (movers_.m_root != nullptr) {
+        RayLeaves leaves(rayCallback);
+        movers_.rayTestInternal(movers_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
+                                rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, leaves);
+    }
 }
 
 void CrowdBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
@@ -145,24 +219,32 @@ void CrowdBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
         crowd_.collideTV(crowd_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), leaves);
     }
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    if (movers_.m_root != nullptr) {
+        AabbLeaves leaves(callback);
+        movers_.collideTV(movers_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), leaves);
+    }
 }
 
 void CrowdBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
-    if (crowd_.m_root == nullptr) return;
-    const btDbvtVolume& v = crowd_.m_root->volume;
-    if (m_sets[0].m_root == nullptr && m_sets[1].m_root == nullptr) {
-        aabbMin = v.Mins();
-        aabbMax = v.Maxs();
-        return;
+    bool empty = m_sets[0].m_root == nullptr && m_sets[1].m_root == nullptr;
+    for (const btDbvt* tree : {&crowd_, &movers_}) {
+        if (tree->m_root == nullptr) continue;
+        const btDbvtVolume& v = tree->m_root->volume;
+        if (empty) {
+            aabbMin = v.Mins();
+            aabbMax = v.Maxs();
+            empty = false;
+            continue;
+        }
+        aabbMin.setMin(v.Mins());
+        aabbMax.setMax(v.Maxs());
     }
-    aabbMin.setMin(v.Mins());
-    aabbMax.setMax(v.Maxs());
 }
 
 void CrowdBroadphase::resetPool(btDispatcher* dispatcher) {
-    // Bullet's reset only happens with no proxies at all; the crowd must be empty too.
-    if (crowd_.m_leaves == 0) btDbvtBroadphase::resetPool(dispatcher);
+    // Bullet's reset only happens with no proxies at all; the own trees must be empty too.
+    if (crowd_.m_leaves == 0 && movers_.m_leaves == 0) btDbvtBroadphase::resetPool(dispatcher);
 }
 
 }  // namespace engine

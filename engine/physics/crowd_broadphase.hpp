@@ -21,8 +21,15 @@ class LayerPairFilter;
 // one shared pair cache, through the same filter, and rays and bounds queries walk both trees, so
 // contacts, triggers and queries find what they found before.
 //
+// Moving trigger volumes (kinematic triggers: the hit-counting volume a walker's shield carries) move
+// with their walkers every step just as well, and Bullet's moving set would collide them with each
+// other and with everything else each step. They live in a second tree of their own ("movers"): each
+// step every other proxy looks itself up in it, and the movers among themselves, but only where
+// the layers of the two sides can meet (a shield's volume meets neither walkers nor other shields).
+//
 // What stays true: a crowd proxy pairs only through a seeker's lookup; a body that is neither crowd
-// nor seeker (static and solid) never needs a pair with the crowd. Bodies change class only by being
+// nor seeker (static and solid) never needs a pair with the crowd. A mover pairs only through the
+// mover pass, except with the crowd, which it looks up as a seeker. Bodies change class only by being
 // taken out and added again, which makes a new proxy.
 class CrowdBroadphase final : public btDbvtBroadphase {
 public:
@@ -46,18 +53,30 @@ public:
 
     // For tests and benchmarks: how many proxies sit in each class.
     size_t crowdCount() const { return static_cast<size_t>(crowd_.m_leaves); }
+    size_t moverCount() const { return static_cast<size_t>(movers_.m_leaves); }
     size_t seekerCount() const { return seekers_.size(); }
     bool inCrowd(const btBroadphaseProxy* proxy) const;
+    bool inMovers(const btBroadphaseProxy* proxy) const;
 
 private:
     // Which class a new proxy belongs to, from its collision object's flags as they are when it is added.
     static bool isCrowd(const btCollisionObject& o);
+    static bool isMover(const btCollisionObject& o);
     static bool isSeeker(const btCollisionObject& o);
+    // The tree of a proxy kept out of Bullet's sets, or null for one of Bullet's own.
+    btDbvt* ownTree(const btDbvtProxy& proxy);
+    btBroadphaseProxy* createOwnProxy(btDbvt& tree, int stage, const btVector3& aabbMin, const btVector3& aabbMax,
+                                      void* userPtr, int collisionFilterGroup, int collisionFilterMask);
+    // Pairs of the movers with the rest of the world and with each other (the crowd aside).
+    void collideMovers();
 
     const LayerPairFilter& filter_;
     btDbvt crowd_;                           // leaves' data: the crowd's btDbvtProxy
+    btDbvt movers_;                          // leaves' data: the movers' btDbvtProxy
     std::vector<btDbvtProxy*> seekers_;      // in the order they were added
+    std::vector<btDbvtProxy*> others_;       // every proxy in Bullet's own sets, in the order they were added
     uint32_t crowdLayerBits_ = 0;            // every layer a crowd proxy was ever on (a superset is safe)
+    uint32_t moverLayerBits_ = 0;            // the same for the movers
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 

@@ -25,6 +25,10 @@ struct PhysicsBody {
     int layer = 0;
     bool dirty = true;
     bool dynamic = false;
+    // Riders whose parts this body took at its last rebuild. While every body below the object is
+    // one of them, a move of the object needs no walk of its children: a rider's parts follow the
+    // body, and a rider's own changes (local pose, parent, activity) are reported as its own moves.
+    uint16_t riders = 0;
     // A rider: an object whose colliders are parts of its parent's bodies (Collider::partOfParentBody)
     // has no body of its own while `host` lives. Its local pose when the host took its shapes: a
     // change of it rebuilds the host, a move of the host costs nothing.
@@ -123,6 +127,7 @@ void PhysicsSystem::rebuildHostOf(Body& rider) {
 
 void PhysicsSystem::rebuild(Body& b) {
     b.dirty = false;
+    b.riders = 0;
     GameObject* obj = b.obj;
     if (obj && ridesParent(*obj)) {
         backend_->destroyBody(b.id);
@@ -154,6 +159,7 @@ void PhysicsSystem::rebuild(Body& b) {
         addShape(c, c->isTrigger ? triggerShapes : d.shapes);
     }
     std::vector<Body*> riders = takeRiders(*obj, d.shapes, triggerShapes);
+    b.riders = static_cast<uint16_t>(std::min<size_t>(riders.size(), UINT16_MAX));
     Rigidbody* rb = rigidbodyOf(*obj);
     keepPlanesAlone(*obj, rb != nullptr, d.shapes);
     keepPlanesAlone(*obj, rb != nullptr, triggerShapes);
@@ -357,8 +363,15 @@ void PhysicsSystem::syncBodies() {
 }
 
 void PhysicsSystem::syncSubtree(GameObject& obj) {
-    if (Body* b = obj.physicsBody_) syncOne(*b, true);
-    if (obj.bodiesBelow_ == 0) return;
+    Body* b = obj.physicsBody_;
+    if (b) syncOne(*b, true);
+    syncBelow(obj, b);
+}
+
+void PhysicsSystem::syncBelow(GameObject& obj, const Body* b) {
+    // Only riders below (a skeleton's shield): nothing there changed with this move. A rider's
+    // layer, which no move reports, is looked at by every step's sync of all bodies.
+    if (obj.bodiesBelow_ == 0 || (b != nullptr && b->riders == obj.bodiesBelow_)) return;
     for (Transform* ch : obj.transform().children())
         if (ch->gameObject().carriesBodies()) syncSubtree(ch->gameObject());
 }
@@ -403,10 +416,7 @@ void PhysicsSystem::step(float dt) {
         obj->transform().setPosition(pose.position);
         if (!(rb && rb->freezeRotation)) obj->transform().setRotation(pose.rotation);
         if (b.triggerId != kNoBody) followPose(b, pose.position, obj->transform().rotation());
-        // Bodies on its children (a skeleton's shield) move with it.
-        if (obj->bodiesBelow_)
-            for (Transform* ch : obj->transform().children())
-                if (ch->gameObject().carriesBodies()) syncSubtree(ch->gameObject());
+        syncBelow(*obj, &b);  // bodies on its children move with it
     }
     writingBack_ = false;
     for (const ContactEvent& e : backend_->events()) {

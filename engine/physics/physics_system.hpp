@@ -87,6 +87,8 @@ private:
     // What changed since the last sync, before a query.
     void syncMoved();
     void syncSubtree(GameObject& obj);
+    // The bodies of obj's children (and theirs), after obj moved; b is obj's own record, if any.
+    void syncBelow(GameObject& obj, const Body* b);
     void forgetMoves();
     GameObject* objectOf(uint64_t userData) const;
 

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, CrowdTriggers,
                          ::testing::Values(TriggerCase{"Kinematic", true}, TriggerCase{"Static", false}),
                          test::CaseName{});
 
-// Volumes that follow bodies are kinematic and sit in the crowd's tree too: they must still meet
+// Volumes that follow bodies are kinematic and sit in a tree of their own: they must still meet
 // static scenery and each other.
 TEST_F(CrowdWorld, AKinematicVolumeMeetsAStaticWallAndAnotherKinematicVolume) {
     const BodyId wall = world.createBody(boxDesc({10, 1, 10}, {0.5f, 1, 0.5f}));

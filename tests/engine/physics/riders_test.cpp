@@ -116,6 +116,36 @@ TEST_F(RidersTest, MovingTheRiderWithinItsParentMovesItsPart) {
     EXPECT_EQ(bodies(), 3u);
 }
 
+TEST_F(RidersTest, AMovedParentCarriesAChildBodyBesideItsRider) {
+    auto* w = walker();
+    frames(2);
+    // A child with a body of its own, added after the rider: the parent's moves must reach it too.
+    auto* lamp = world.createObject("Lamp", &w->transform());
+    lamp->transform().setLocalPosition({0, 3, 0});
+    lamp->addComponent<engine::SphereCollider>()->radius = 0.3f;
+    frames(2);
+    w->transform().setPosition({5, 0, 0});
+    EXPECT_EQ(castName({5, 3, 8}), "Lamp");
+    EXPECT_EQ(castName({5, 1, 8}), "Plate");
+    world.destroy(lamp);
+    frames(2);
+    w->transform().setPosition({-5, 0, 0});
+    EXPECT_EQ(castName({-5, 3, 8}), "nothing");
+    EXPECT_EQ(castName({-5, 1, 8}), "Plate");
+}
+
+TEST_F(RidersTest, ARiderMovedWithinItsParentAsTheParentMovesEndsUpWhereBothPutIt) {
+    auto* w = walker();
+    frames(2);
+    w->transform().setPosition({5, 0, 0});
+    plate->transform().setLocalPosition({2, 1, 1});
+    EXPECT_EQ(castName({7, 1, 8}), "Plate");
+    frames(2);
+    w->transform().setPosition({-5, 0, 0});
+    EXPECT_EQ(castName({-3, 1, 8}), "Plate");
+    EXPECT_EQ(castName({-5, 1, 8}), "Walker");
+}
+
 TEST_F(RidersTest, ADestroyedRiderLeavesItsParentsBody) {
     walker();
     frames(2);
