@@ -103,6 +103,7 @@ public:
     // Asks for the state to be brought near ahead of a state() read: a HUD that reads thousands of
     // scattered agents a frame overlaps their memory waits this way. Changes nothing.
     void prefetchState() const { __builtin_prefetch(&state_); }
+    const void* stateAddress() const { return &state_; }  // where state() reads, for reading ahead
     bool isDead() const { return state_ == State::Dead; }
     int attacksMade() const { return attacks_; }
     size_t waypointIndex() const { return waypoint_; }
