@@ -181,6 +181,7 @@ Vec3 AIAgent::destination(Vec3 here, const Vec3* target) const {
 // Everything runs in the physics step, in game time: one visit per agent and step.
 void AIAgent::fixedUpdate() {
     if (state_ == State::Dead) return;
+    if (crowd_) crowd_->prefetchAfter(*this);
     const float dt = engine::Time::deltaTime();
     const Vec3 here = transform().position();
     while (waypoint_ < Waypoints.size() && flat(Waypoints[waypoint_] - here).length() <= WaypointRadius) ++waypoint_;

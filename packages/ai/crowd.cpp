@@ -106,6 +106,18 @@ void Crowd::rebuild() {
     for (uint32_t c : usedCells_) cells_[c].first -= cells_[c].count;
 }
 
+void Crowd::prefetchAfter(const AIAgent& agent) const {
+    constexpr size_t kAhead = 4;
+    const size_t i = static_cast<size_t>(agent.crowdIndex_) + kAhead;
+    if (agent.crowdIndex_ < 0 || i >= members_.size()) return;
+    const AIAgent* a = members_[i];
+    // The walking settings, the target, and the agent's own state at either end of it.
+    __builtin_prefetch(&a->WalkSpeed);
+    __builtin_prefetch(&a->Target);
+    __builtin_prefetch(&a->facing_);
+    __builtin_prefetch(&a->state_);
+}
+
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
     const int self = agent.crowdIndex_;
     if (self < 0) return {};

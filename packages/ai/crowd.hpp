@@ -32,6 +32,9 @@ public:
     // The ground offset (metres, y = 0) that takes `agent` halfway out of every
     // member it overlaps this step (the other does the other half), at most `most` metres long.
     engine::Vec3 separation(const AIAgent& agent, float most);
+    // Asks for the fields an agent's step reads of the member a few places after `agent` to be
+    // brought near: the members mostly step in the order they joined. Changes nothing.
+    void prefetchAfter(const AIAgent& agent) const;
 
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
