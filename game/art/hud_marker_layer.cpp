@@ -68,12 +68,17 @@ void HudMarkerLayer::lateUpdate() {
         if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
         const auto view = hud::HudMarker::ScreenView::of(*cam);
         // Thousands of markers, their objects and agents lie scattered in memory: ask for a marker
-        // a few places ahead, and for the object and the agent's state of a nearer one, so that
-        // their reads overlap this work.
+        // and its agent handle's slot a few places ahead, and for the object, its placement and the
+        // agent's state of a nearer one, so that their reads overlap this work.
         constexpr size_t kAhead = 4;
         for (size_t i = 0; i < markers.size(); ++i) {
             if (i + 2 * kAhead < markers.size()) __builtin_prefetch(markers[i + 2 * kAhead]);
-            if (i + kAhead < markers.size()) __builtin_prefetch(&markers[i + kAhead]->gameObject());
+            if (i + kAhead < markers.size()) {
+                engine::GameObject& ahead = markers[i + kAhead]->gameObject();
+                __builtin_prefetch(&ahead);
+                __builtin_prefetch(&ahead.transform());  // its placement, a line or two on
+            }
+            if (i + 2 * kAhead < agentAt_.size()) engine::detail::slotTable().prefetch(agentAt_[i + 2 * kAhead].agent.id());
             if (i + kAhead < agentAt_.size())
                 if (const ai::AIAgent* a = agentAt_[i + kAhead].agent.get()) a->prefetchState();
             hud::HudMarker* m = markers[i];
