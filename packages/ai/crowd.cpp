@@ -116,6 +116,10 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     __builtin_prefetch(&a->Target);
     __builtin_prefetch(&a->facing_);
     __builtin_prefetch(&a->state_);
+    // And the placement of a nearer one, whose fields have had time to arrive: its step reads and
+    // writes its transform.
+    const AIAgent* nearer = members_[i - kAhead / 2];
+    __builtin_prefetch(&nearer->transform());
 }
 
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
