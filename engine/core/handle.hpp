@@ -31,6 +31,13 @@ public:
         const uint32_t k = id.index & kPageMask;
         return p.generation[k] == id.generation ? p.ptr[k] : nullptr;
     }
+    // Asks for a slot's entry to be brought near ahead of a get(): changes nothing.
+    void prefetch(HandleId id) const {
+        if (id.generation == 0 || id.index >= used_) return;
+        const Page& p = *pages_[id.index >> kPageBits];
+        __builtin_prefetch(&p.ptr[id.index & kPageMask]);
+        __builtin_prefetch(&p.generation[id.index & kPageMask]);
+    }
 
 private:
     static constexpr uint32_t kPageBits = 11;

@@ -239,7 +239,11 @@ void World::runHook(int list, Hook call) {
         if (v[i]) __builtin_prefetch(v[i]);
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-            if (Component* ahead = v[i + kAhead]) __builtin_prefetch(ahead);
+            if (Component* ahead = v[i + kAhead]) {
+                // Its own fields reach past the first line (a component starts anywhere in one).
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
         Component* c = v[i];
         // isActiveAndEnabled() spelled out: a call per listed component per hook adds up in a horde.
         if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_ && c->ownerActive_) call(*c);

@@ -43,7 +43,23 @@ bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t a
     const uint64_t object = m.gameObject().handleId().packed();
     if (agentAt_.size() <= at) agentAt_.resize(at + 1);
     KnownAgent& known = agentAt_[at];
-    if (known.object != object) known = {object, m.gameObject().getComponent<ai::AIAgent>()};
+    if (known.object != object) {
+        // The list keeps its order and only loses markers (or gains them at its end): a marker
+        // that moved down finds its entry a little further on, where it stood, and takes it along.
+        // Only what was not yet overwritten this frame is searched, and only a short way.
+        constexpr size_t kLookAhead = 64;
+        const size_t from = std::max(searchFrom_, at + 1);
+        const size_t to = std::min(agentAt_.size(), from + kLookAhead);
+        size_t found = to;
+        for (size_t j = from; j < to && found == to; ++j)
+            if (agentAt_[j].object == object) found = j;
+        if (found < to) {
+            known = agentAt_[found];
+            searchFrom_ = found + 1;
+        } else {
+            known = {object, m.gameObject().getComponent<ai::AIAgent>()};
+        }
+    }
     const ai::AIAgent* agent = known.agent.get();
     // A marker without an agent, or whose agent has gone while the marker stays, is always shown.
     if (!agent) return true;
@@ -65,15 +81,20 @@ void HudMarkerLayer::lateUpdate() {
         };
         std::vector<Candidate> list;
         const auto& markers = hud::HudMarker::shown();
-        if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
+        searchFrom_ = 0;
         const auto view = hud::HudMarker::ScreenView::of(*cam);
         // Thousands of markers, their objects and agents lie scattered in memory: ask for a marker
-        // a few places ahead, and for the object and the agent's state of a nearer one, so that
-        // their reads overlap this work.
+        // and its agent handle's slot a few places ahead, and for the object, its placement and the
+        // agent's state of a nearer one, so that their reads overlap this work.
         constexpr size_t kAhead = 4;
         for (size_t i = 0; i < markers.size(); ++i) {
             if (i + 2 * kAhead < markers.size()) __builtin_prefetch(markers[i + 2 * kAhead]);
-            if (i + kAhead < markers.size()) __builtin_prefetch(&markers[i + kAhead]->gameObject());
+            if (i + kAhead < markers.size()) {
+                engine::GameObject& ahead = markers[i + kAhead]->gameObject();
+                __builtin_prefetch(&ahead);
+                __builtin_prefetch(&ahead.transform());  // its placement, a line or two on
+            }
+            if (i + 2 * kAhead < agentAt_.size()) engine::detail::slotTable().prefetch(agentAt_[i + 2 * kAhead].agent.id());
             if (i + kAhead < agentAt_.size())
                 if (const ai::AIAgent* a = agentAt_[i + kAhead].agent.get()) a->prefetchState();
             hud::HudMarker* m = markers[i];
@@ -82,6 +103,7 @@ void HudMarkerLayer::lateUpdate() {
             if (place.onScreen && !threatens(*m, place.distance, i)) continue;
             list.push_back({m, place});
         }
+        if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
         // Nearest first, so a merged group shows its nearest enemy's colour.
         std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
             return std::fabs(a.place.distance) < std::fabs(b.place.distance);

@@ -46,6 +46,7 @@ private:
         engine::Handle<ai::AIAgent> agent;
     };
     std::vector<KnownAgent> agentAt_;
+    size_t searchFrom_ = 0;  // this frame's entries below this were taken or overwritten
     int shown_ = 0;
 };
 

@@ -56,12 +56,15 @@ float NearLensFade::opacityAt(float metres) const {
 }
 
 namespace {
-// The main camera of this frame, looked up once for the whole crowd (the handle reads as gone if
-// the camera is destroyed within the frame).
-engine::Camera* frameCamera(engine::World& world) {
+// Where the main camera's lens is this frame, looked up once for the whole crowd: the camera does
+// not move between the first fade's late update and the last (nothing moves it in the late
+// update), and a horde would otherwise walk its parent chain thousands of times. Null: no camera
+// (the handle reads as gone if the camera is destroyed within the frame).
+const engine::Vec3* frameLens(engine::World& world) {
     static engine::World* seenIn = nullptr;
     static uint64_t seenAt = ~0ull;
     static engine::Handle<engine::Camera> seen;
+    static engine::Vec3 lens;
     const uint64_t frame = engine::Time::frameCount();
     engine::Camera* cam = seen.get();
     if (seenIn != &world || seenAt != frame || !cam) {
@@ -69,15 +72,16 @@ engine::Camera* frameCamera(engine::World& world) {
         seen = cam;
         seenIn = &world;
         seenAt = frame;
+        if (cam) lens = cam->transform().position();
     }
-    return cam;
+    return cam ? &lens : nullptr;
 }
 }  // namespace
 
 void NearLensFade::lateUpdate() {
-    engine::Camera* cam = frameCamera(world());
-    if (!cam) return;
-    const engine::Vec3 lens = cam->transform().position();
+    const engine::Vec3* lensAt = frameLens(world());
+    if (!lensAt) return;
+    const engine::Vec3 lens = *lensAt;
     const engine::Vec3 feet = transform().position();
     // The chest stands straight over the feet, so the distance along the ground is never more than
     // the chest's: a skeleton that far away from the lens is drawn whole, as it almost always is.

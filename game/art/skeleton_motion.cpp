@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "game/art/mesh_kit.hpp"
 #include "game/art/skeleton_art.hpp"
+#include "game/core/prefetch_order.hpp"
 #include "packages/ai/ai_agent.hpp"
 
 namespace game::art {
@@ -146,6 +147,15 @@ uint32_t phaseCounter() {
 }
 }  // namespace
 
+namespace {
+// The motions in the order they run, so that each reads the agent of one a few places on ahead.
+PrefetchOrder& motionOrder() {
+    // Never destroyed: a world torn down during the program's exit still unlists its motions here.
+    static auto* order = new PrefetchOrder;
+    return *order;
+}
+}  // namespace
+
 FightStyle fightStyle(SkeletonNames kind) {
     switch (kind) {
         case SkeletonNames::SpearSkeleton:
@@ -168,9 +178,22 @@ engine::AnimatorControllerRef skeletonController(FightStyle style) {
     return made[style] = c;
 }
 
+// A world torn down skips the hooks; the order must still never hold a dead motion.
+SkeletonMotion::~SkeletonMotion() { motionOrder().remove(listed_); }
+
+void SkeletonMotion::onDestroy() { motionOrder().remove(listed_); }
+
 void SkeletonMotion::start() {
     agent_ = gameObject().getComponent<ai::AIAgent>();
     animator_ = gameObject().getComponent<engine::Animator>();
+    if (const ai::AIAgent* agent = agent_.get()) {
+        PrefetchOrder::Places places;
+        places.at[0] = agent->stateAddress();
+        places.at[1] = &agent->WalkSpeed;
+        places.handles[0] = agent_.id();
+        places.handles[1] = animator_.id();
+        motionOrder().add(listed_, places);
+    }
     if (engine::Animator* anim = animator_.get()) anim->play("Walk", walkPhase);
     // The parts come loose inside the death call; a pose applied after that would pull them back
     // to the skeleton's old place, so the animator stops at once rather than at the next update.
@@ -183,6 +206,7 @@ void SkeletonMotion::start() {
 }
 
 void SkeletonMotion::update() {
+    motionOrder().prefetchAfter(listed_);
     engine::Animator* anim = animator_.get();
     ai::AIAgent* agent = agent_.get();
     if (!anim || !agent) return;

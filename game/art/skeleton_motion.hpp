@@ -2,6 +2,7 @@
 // plays them from the AI agent's state (and stops them at death, when the bones fall apart).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/animation/animator.hpp"
@@ -30,11 +31,14 @@ class SkeletonMotion : public engine::Component {
 public:
     float walkPhase = 0;  // seconds into the walk cycle at the start
 
+    ~SkeletonMotion() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     void reflect(engine::Reflector& r) override;
 
 private:
+    uint32_t listed_ = ~0u;  // index in the order the motions run (none: ~0)
     engine::Handle<ai::AIAgent> agent_;
     engine::Handle<engine::Animator> animator_;
     int state_ = -1;

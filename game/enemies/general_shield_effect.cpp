@@ -6,11 +6,20 @@
 
 namespace game {
 
-void GeneralShieldEffect::start() { isShielActive = true; }
+// A world torn down skips the hooks; the order must still never hold a dead shield.
+GeneralShieldEffect::~GeneralShieldEffect() { shield_rules::shieldOrder().remove(listed_); }
+
+void GeneralShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(listed_); }
+
+void GeneralShieldEffect::start() {
+    isShielActive = true;
+    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger));
+}
 
 void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
 
 void GeneralShieldEffect::update() {
+    shield_rules::shieldOrder().prefetchAfter(listed_);
     if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
     ++breaks_;
     playSound(Sound::ShieldBreak);

@@ -1,6 +1,8 @@
 // A box shield that soaks the player's bullets until its health is spent, then vanishes.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.hpp"
 #include "engine/physics/physics_system.hpp"
 
@@ -13,8 +15,10 @@ public:
     bool isShielActive = true;                 // the shield is up
     engine::Handle<engine::BoxCollider> trigger;  // the trigger volume that counts hits
 
+    ~GeneralShieldEffect() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     void onTriggerEnter(engine::Collider& other) override;
     void reflect(engine::Reflector& r) override;
 
@@ -23,6 +27,7 @@ public:
 
 private:
     int breaks_ = 0;
+    uint32_t listed_ = ~0u;  // index in the order the shields run (none: ~0)
 };
 
 }  // namespace game

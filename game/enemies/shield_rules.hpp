@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "game/core/prefetch_order.hpp"
 #include "game/weapons/bullet_settings.hpp"
 
 namespace game::shield_rules {
@@ -20,6 +21,27 @@ Shape* solidCollider(engine::GameObject& obj) {
         if (typeid(*first) == typeid(Shape) && first->isActiveAndEnabled()) return static_cast<Shape*>(first);
     }
     return obj.getComponent<Shape>();
+}
+
+// The shields of both kinds in the order they run, each reading ahead for one a few places on.
+inline PrefetchOrder& shieldOrder() {
+    // Never destroyed: a world torn down during the program's exit still unlists its shields here.
+    static auto* order = new PrefetchOrder;
+    return *order;
+}
+
+// What the per-frame rule reads away from the shield's own component: its object, the object's
+// component list and first component (the solid collider, as built), and the trigger.
+template <class Shape>
+PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Shape>& trigger) {
+    PrefetchOrder::Places p;
+    p.at[0] = &obj;
+    const auto& list = obj.components();
+    p.at[1] = list.begin();
+    p.at[2] = list.empty() ? nullptr : list[0].get();
+    p.at[3] = trigger.get();
+    p.handles[0] = trigger.id();
+    return p;
 }
 
 // A collider entering the trigger lowers the health by its BulletSettings damage, with no floor.

@@ -7,11 +7,20 @@
 
 namespace game {
 
-void WizardShieldEffect::start() { isShielActive = true; }
+// A world torn down skips the hooks; the order must still never hold a dead shield.
+WizardShieldEffect::~WizardShieldEffect() { shield_rules::shieldOrder().remove(listed_); }
+
+void WizardShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(listed_); }
+
+void WizardShieldEffect::start() {
+    isShielActive = true;
+    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger));
+}
 
 void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
 
 void WizardShieldEffect::update() {
+    shield_rules::shieldOrder().prefetchAfter(listed_);
     if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
     ++breaks_;
     playSound(Sound::ShieldBreak);

@@ -2,6 +2,8 @@
 // explosion behind when it breaks.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.hpp"
 #include "engine/core/template.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -16,8 +18,10 @@ public:
     engine::Handle<engine::SphereCollider> trigger;  // the trigger volume that counts hits
     engine::TemplateRef explosionEffect;            // placed where the shield breaks
 
+    ~WizardShieldEffect() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     void onTriggerEnter(engine::Collider& other) override;
     void reflect(engine::Reflector& r) override;
 
@@ -26,6 +30,7 @@ public:
 private:
     void EffectControl();
     int breaks_ = 0;
+    uint32_t listed_ = ~0u;  // index in the order the shields run (none: ~0)
 };
 
 }  // namespace game

@@ -173,33 +173,31 @@ void AIAgent::start() {
     if (!Target && !TargetTag.empty()) Target = world().findWithTag(TargetTag.str());
 }
 
-Vec3 AIAgent::destination() const {
+Vec3 AIAgent::destination(Vec3 here, const Vec3* target) const {
     if (waypoint_ < Waypoints.size()) return Waypoints[waypoint_];
-    if (GameObject* t = Target.get()) return t->transform().position();
-    return transform().position();
-}
-
-bool AIAgent::targetInRange(Vec3 here) const {
-    GameObject* t = Target.get();
-    if (!t) return false;
-    return flat(t->transform().position() - here).length() <= AttackRange;
+    return target ? *target : here;
 }
 
 // Everything runs in the physics step, in game time: one visit per agent and step.
 void AIAgent::fixedUpdate() {
     if (state_ == State::Dead) return;
+    if (crowd_) crowd_->prefetchAfter(*this);
     const float dt = engine::Time::deltaTime();
     const Vec3 here = transform().position();
     while (waypoint_ < Waypoints.size() && flat(Waypoints[waypoint_] - here).length() <= WaypointRadius) ++waypoint_;
-    const bool inRange = targetInRange(here);
+    // The target's place is read once a step: the range test and the walk both use it (the walk
+    // only out of range, where no attack came between that could have moved it).
+    GameObject* target = Target.get();
+    const Vec3 targetAt = target ? target->transform().position() : Vec3{};
+    const bool inRange = target && flat(targetAt - here).length() <= AttackRange;
     decide(dt, inRange);
-    if (state_ != State::Dead) steer(dt, here, inRange);
+    if (state_ != State::Dead) steer(dt, here, inRange, target ? &targetAt : nullptr);
 }
 
-void AIAgent::steer(float dt, Vec3 here, bool inRange) {
+void AIAgent::steer(float dt, Vec3 here, bool inRange, const Vec3* targetAt) {
     Vec3 desired{};
     if (stunTimer_ <= 0 && !inRange) {
-        Vec3 to = flat(destination() - here);
+        Vec3 to = flat(destination(here, targetAt) - here);
         if (to.length() > 0.05f) desired = to.normalized() * WalkSpeed;
     }
     if (inRange) {
@@ -238,10 +236,21 @@ void AIAgent::onCollisionEnter(const engine::Collision& c) {
 
 void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
     Vec3 to = flat(point - here);
-    if (to.sqrLength() < 1e-6f) return;
-    const float want = engine::pmath::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
+    const float toSq = to.sqrLength();
+    if (toSq < 1e-6f) return;
     // The heading it set last, unless something else has turned it since.
-    if (!(transform().localRotation() == facing_)) yaw_ = transform().eulerAngles().y;
+    if (!(transform().localRotation() == facing_)) {
+        yaw_ = transform().eulerAngles().y;
+        facingX_ = facingZ_ = 0;  // that heading's direction is not known: take the exact way below
+    } else {
+        // Still facing the way it set (a walker mostly is): well under the degree that is left
+        // alone, the angle is told from the direction it faces without the arc tangent. The margin
+        // (a tenth of a degree) is far above the rounding of either way, so both give the same answer.
+        constexpr float kCosSq = 0.99975328f;  // cos(0.9 degrees), squared
+        const float along = to.x * facingX_ + to.z * facingZ_;
+        if (along > 0 && along * along > toSq * kCosSq) return;
+    }
+    const float want = engine::pmath::atan2(to.x, to.z) * engine::mathf::kRad2Deg;
     const float have = yaw_;
     float turn = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;  // shortest way, -180..180
     // Near enough facing it (a degree is not seen): leave the transform alone, so the physics need
@@ -250,8 +259,11 @@ void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
     const float step = TurnSpeed * dt;
     turn = std::clamp(turn, -step, step);
     yaw_ = have + turn;
-    transform().setRotation(engine::Quat::euler(0, yaw_, 0));
+    const engine::Quat heading = engine::Quat::euler(0, yaw_, 0);
+    transform().setRotation(heading);
     facing_ = transform().localRotation();
+    const Vec3 forward = heading * Vec3{0, 0, 1};
+    facingX_ = forward.x, facingZ_ = forward.z;
 }
 
 void AIAgent::decide(float dt, bool inRange) {

@@ -103,6 +103,7 @@ public:
     // Asks for the state to be brought near ahead of a state() read: a HUD that reads thousands of
     // scattered agents a frame overlaps their memory waits this way. Changes nothing.
     void prefetchState() const { __builtin_prefetch(&state_); }
+    const void* stateAddress() const { return &state_; }  // where state() reads, for reading ahead
     bool isDead() const { return state_ == State::Dead; }
     int attacksMade() const { return attacks_; }
     size_t waypointIndex() const { return waypoint_; }
@@ -130,10 +131,10 @@ public:
 private:
     friend class Crowd;
     void leaveCrowd();
-    engine::Vec3 destination() const;
-    bool targetInRange(engine::Vec3 here) const;
+    // The next waypoint, else the target (its place this step; null: none), else where it stands.
+    engine::Vec3 destination(engine::Vec3 here, const engine::Vec3* target) const;
     void decide(float dt, bool inRange);  // stagger, attack state and pace
-    void steer(float dt, engine::Vec3 here, bool inRange);
+    void steer(float dt, engine::Vec3 here, bool inRange, const engine::Vec3* targetAt);
     void faceTowards(engine::Vec3 here, engine::Vec3 point, float dt);
     void attack();
     void die(engine::Transform* attackerTransform, int ragdollForce);
@@ -150,6 +151,7 @@ private:
     float attackTimer_ = 0;  // seconds until the next attack may land
     float stunTimer_ = 0;    // seconds of stagger left
     float yaw_ = 0;                    // degrees, the heading faceTowards last set
+    float facingX_ = 0, facingZ_ = 0;  // that heading as a world ground direction (0, 0: not known)
     uint32_t waypoint_ = 0;
     int attacks_ = 0;
     int lastRagdollForce_ = 0;

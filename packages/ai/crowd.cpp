@@ -79,18 +79,47 @@ void Crowd::rebuild() {
     minX_ = minX, minZ_ = minZ;
     columns_ = static_cast<uint32_t>(spanX / cellSize_) + 1;
     rows_ = static_cast<uint32_t>(spanZ / cellSize_) + 1;
-    // Counting sort by cell.
-    cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    // Counting sort by cell, over the cells in use only: a wide crowd's grid is mostly empty, and
+    // clearing or summing all of it every step would cost more than the binning itself.
+    for (uint32_t c : usedCells_) cells_[c].count = 0;
+    usedCells_.clear();
+    const size_t cells = static_cast<size_t>(columns_) * rows_;
+    if (cells_.size() < cells) cells_.resize(cells);
     for (Entry& e : entries_) {
         const auto cx = std::min(static_cast<uint32_t>((e.x - minX_) / cellSize_), columns_ - 1);
         const auto cz = std::min(static_cast<uint32_t>((e.z - minZ_) / cellSize_), rows_ - 1);
         e.cell = cz * columns_ + cx;
-        ++cellStart_[e.cell + 1];
+        if (cells_[e.cell].count++ == 0) usedCells_.push_back(e.cell);
     }
-    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-    order_.resize(n);
-    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (size_t i = 0; i < n; ++i) order_[fill[entries_[i].cell]++] = static_cast<uint32_t>(i);
+    uint32_t next = 0;
+    for (uint32_t c : usedCells_) {
+        cells_[c].first = next;
+        next += cells_[c].count;
+    }
+    // Filled in member order, so each cell lists its members by increasing index (the order the
+    // pushes are summed in); `first` walks to the cell's end and is put back after.
+    binned_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[i];
+        binned_[cells_[e.cell].first++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i)};
+    }
+    for (uint32_t c : usedCells_) cells_[c].first -= cells_[c].count;
+}
+
+void Crowd::prefetchAfter(const AIAgent& agent) const {
+    constexpr size_t kAhead = 4;
+    const size_t i = static_cast<size_t>(agent.crowdIndex_) + kAhead;
+    if (agent.crowdIndex_ < 0 || i >= members_.size()) return;
+    const AIAgent* a = members_[i];
+    // The walking settings, the target, and the agent's own state at either end of it.
+    __builtin_prefetch(&a->WalkSpeed);
+    __builtin_prefetch(&a->Target);
+    __builtin_prefetch(&a->facing_);
+    __builtin_prefetch(&a->state_);
+    // And the placement of a nearer one, whose fields have had time to arrive: its step reads and
+    // writes its transform.
+    const AIAgent* nearer = members_[i - kAhead / 2];
+    __builtin_prefetch(&nearer->transform());
 }
 
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
@@ -102,11 +131,11 @@ engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
     float px = 0, pz = 0;
     for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, static_cast<int>(rows_) - 1); ++z)
         for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, static_cast<int>(columns_) - 1); ++x) {
-            const uint32_t cell = static_cast<uint32_t>(z) * columns_ + static_cast<uint32_t>(x);
-            for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const uint32_t j = order_[k];
+            const Cell& cell = cells_[static_cast<uint32_t>(z) * columns_ + static_cast<uint32_t>(x)];
+            for (uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
+                const Binned& other = binned_[k];
+                const uint32_t j = other.member;
                 if (static_cast<int>(j) == self) continue;
-                const Entry& other = entries_[j];
                 const float dx = me.x - other.x, dz = me.z - other.z;
                 const float reach = me.radius + other.radius;
                 const float d2 = dx * dx + dz * dz;

@@ -17,7 +17,8 @@ class AIAgent;
 // One per world. Once per physics step (at the first query of that step) the members' ground
 // positions are binned into a grid whose cells are as wide as the widest pair of bodies, so a query
 // looks at nine cells. Adding and removing are O(1); queries see the positions of the step's start,
-// so the order in which agents update does not change the result.
+// so the order in which agents update does not change the result. A rebuild touches only the cells
+// that hold members (the last step's to clear them, this step's to fill them), never the whole grid.
 class Crowd {
 public:
     // The crowd of the world; made on first use, gone when its last member leaves.
@@ -31,6 +32,9 @@ public:
     // The ground offset (metres, y = 0) that takes `agent` halfway out of every
     // member it overlaps this step (the other does the other half), at most `most` metres long.
     engine::Vec3 separation(const AIAgent& agent, float most);
+    // Asks for the fields an agent's step reads of the member a few places after `agent` to be
+    // brought near: the members mostly step in the order they joined. Changes nothing.
+    void prefetchAfter(const AIAgent& agent) const;
 
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
@@ -41,11 +45,20 @@ private:
         float radius;  // metres
         uint32_t cell;
     };
+    // A member as a query reads it: the members of one cell lie side by side, in member order.
+    struct Binned {
+        float x, z, radius;
+        uint32_t member;
+    };
+    struct Cell {
+        uint32_t first = 0, count = 0;  // into binned_; count 0 outside the cells in use
+    };
     engine::World& world_;
     std::vector<AIAgent*> members_;  // each knows its index here
     std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
-    std::vector<uint32_t> cellStart_;  // per cell, into order_; one more than cells
-    std::vector<uint32_t> order_;      // member indices sorted by cell
+    std::vector<Cell> cells_;        // columns_ x rows_ (or more, left empty), row by row
+    std::vector<uint32_t> usedCells_;  // the cells holding members, in order of first member
+    std::vector<Binned> binned_;       // members sorted by cell
     float cellSize_ = 1, minX_ = 0, minZ_ = 0;
     uint32_t columns_ = 1, rows_ = 1;
     uint64_t builtForStep_ = ~0ull;

@@ -126,4 +126,38 @@ TEST_F(HudMarkerLayerTest, AMarkerInAGoneMarkersPlaceIsJudgedByItsOwnAgent) {
     EXPECT_EQ(shownImages().size(), 1u) << "the new marker was judged by the gone walker's agent";
 }
 
+// When markers ahead of them in the list go, the others move down it: each is still judged by its
+// own agent, whether its entry moved along with it or had to be looked up again. The far walkers
+// (red) are never marked; those without an agent (green) always are.
+TEST_F(HudMarkerLayerTest, MarkersMovedDownTheListKeepTheirOwnAgents) {
+    const engine::Color green{0, 1, 0, 1}, red{1, 0, 0, 1};
+    std::vector<hud::HudMarker*> row;
+    for (int i = 0; i < 9; ++i) {
+        hud::HudMarker& m = enemy({-12.0f + 3.0f * static_cast<float>(i), 0, 20});
+        m.color = green;
+        if (i % 2 == 1) {
+            m.gameObject().addComponent<ai::AIAgent>()->Target = nullptr;
+            m.color = red;
+        }
+        row.push_back(&m);
+    }
+    const auto greensShown = [&](size_t expected, const char* when) {
+        const auto shown = shownImages();
+        EXPECT_EQ(shown.size(), expected) << when;
+        for (engine::Image* img : shown) EXPECT_EQ(img->color.g, 1.0f) << when << ": a far walker was marked";
+    };
+    frames(2);
+    greensShown(5, "at first");
+    world.destroy(&row[0]->gameObject());  // one place down for all the rest
+    frames(2);
+    greensShown(4, "one gone");
+    world.destroy(&row[2]->gameObject());  // two at once: one place down, then two
+    world.destroy(&row[5]->gameObject());
+    frames(2);
+    greensShown(3, "two more gone");
+    world.destroy(&row[8]->gameObject());  // the last: nothing moves
+    frames(2);
+    greensShown(2, "the last gone");
+}
+
 }  // namespace

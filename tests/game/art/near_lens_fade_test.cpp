@@ -61,6 +61,27 @@ TEST_F(NearLensFadeTest, PosedPartsFadeWithTheRenderers) {
     EXPECT_EQ(figure->opacity(), 1.0f);
 }
 
+// The lens is where the camera is in that frame: a camera carried up to a skeleton by its rig fades
+// it the first frame it is near, and a second skeleton farther off stays whole meanwhile.
+TEST_F(NearLensFadeTest, AFadeStartsTheFrameTheLensComesNear) {
+    engine::GameObject* rig = world.createObject("Rig");
+    engine::GameObject* cam = world.findWithTag("MainCamera");
+    cam->transform().setParent(&rig->transform(), true);
+    engine::GameObject* far = world.createObject("Skeleton");
+    far->transform().setPosition({0, 0, 30});
+    auto* farFade = far->addComponent<game::art::NearLensFade>();
+    frames(1);
+    ASSERT_EQ(fade->opacity(), 1.0f);
+    rig->transform().setPosition({0, 0, 8.5f});  // the lens 1.5 m from the near one
+    frames(1);
+    EXPECT_NEAR(fade->opacity(), 0.5f, 1e-3f);
+    EXPECT_EQ(farFade->opacity(), 1.0f);
+    rig->transform().setPosition({0, 0, 29.4f});  // then up to the far one, away from the near one
+    frames(1);
+    EXPECT_EQ(farFade->opacity(), 0.0f);
+    EXPECT_EQ(fade->opacity(), 1.0f);
+}
+
 TEST_F(NearLensFadeTest, OpacityByDistance) {
     struct Case {
         float metres, opacity;

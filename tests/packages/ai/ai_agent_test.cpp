@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 
+#include "engine/math/mathf.hpp"
+#include "engine/math/portable_math.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/posed_parts.hpp"
@@ -300,6 +302,33 @@ namespace {
 
 // A kinematic walker has no solver to push it: a body that hits it knocks it back as a body of its
 // mass would be, and it walks the push off.
+// A walker that faces its way within a degree is left as it is; one degree or more off, it turns.
+// Under spawn points turned any way, the heading it compares with is the one it shows in the world.
+TEST_F(AIAgentTest, TurnsOnlyWhenItsWayIsADegreeOrMoreOffItsHeading) {
+    for (float parentYaw : {0.0f, 90.0f, -135.0f}) {
+        for (float off : {0.5f, 0.95f, -0.95f, 1.2f, -1.2f, 30.0f, 179.0f}) {
+            engine::GameObject* spawnPoint = world.createObject("SpawnPoint");
+            spawnPoint->transform().setPosition({40, 0, 40});
+            spawnPoint->transform().setRotation(engine::Quat::euler(0, parentYaw, 0));
+            AIAgent* a = agent({40, 0, 40});
+            a->transform().setParent(&spawnPoint->transform(), true);
+            a->Waypoints = {engine::Vec3{40 + 1000 * engine::pmath::sin(0.3f), 0, 40 + 1000 * engine::pmath::cos(0.3f)}};
+            seconds(1);  // turned to face its way
+            const engine::Vec3 f = a->transform().forward();
+            const float heading = engine::pmath::atan2(f.x, f.z);
+            const float way = heading + off * engine::mathf::kDeg2Rad;
+            const engine::Vec3 here = a->transform().position();
+            a->Waypoints = {engine::Vec3{here.x + 1000 * engine::pmath::sin(way), 0, here.z + 1000 * engine::pmath::cos(way)}};
+            const engine::Quat before = a->transform().localRotation();
+            frames(2);
+            const bool turned = !(a->transform().localRotation() == before);
+            EXPECT_EQ(turned, std::fabs(off) >= 1) << "parent " << parentYaw << ", off " << off;
+            world.destroy(spawnPoint);
+            frames(1);
+        }
+    }
+}
+
 TEST_F(AIAgentTest, AKinematicWalkerIsKnockedBackByAHitAndWalksItOff) {
     AIAgent* a = agent({0, 0, 1.5f}, true);  // in reach of the player: it stands and attacks
     auto* rb = a->gameObject().getComponent<engine::Rigidbody>();

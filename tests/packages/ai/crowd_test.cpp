@@ -1,8 +1,10 @@
 // The flat crowd: agents walking by transform keep apart without the physics, and leave it cleanly.
 #include "packages/ai/crowd.hpp"
 
+#include <cmath>
 #include <vector>
 
+#include "engine/math/random.hpp"
 #include "packages/ai/ai_agent.hpp"
 #include "tests/engine/world_fixture.hpp"
 
@@ -72,6 +74,53 @@ TEST_F(CrowdTest, TheDeadTheDisabledAndTheDestroyedLeaveTheCrowd) {
     const size_t before = ai::Crowd::worldsWithCrowds();
     frames(1);
     EXPECT_EQ(ai::Crowd::worldsWithCrowds(), before - 1);  // the empty crowd is gone with its world's last agent
+}
+
+// Step after step, with the crowd packed, then spread so wide that its cells grow, then packed
+// again, and members coming and going, every member's push is the one a search of all the others
+// gives: no cell keeps members of an earlier step, and none is missed.
+TEST_F(CrowdTest, EveryStepsPushesAreThoseOfTheMembersWhereTheyStandNow) {
+    engine::Random rng(7);
+    std::vector<AIAgent*> members;
+    const auto join = [&] {
+        AIAgent* a = agent({100, 0, 100}, rng.range(0.2f, 0.6f));
+        a->WalkSpeed = 0, a->SeparationSpeed = 0;  // they stay where they are put
+        members.push_back(a);
+    };
+    for (int i = 0; i < 60; ++i) join();
+    ai::Crowd& crowd = ai::Crowd::of(world);
+    for (float spread : {3.0f, 240.0f, 1.5f, 12.0f, 400.0f, 4.0f}) {
+        // Some leave and some come between steps.
+        world.destroy(&members.back()->gameObject());
+        members.pop_back();
+        world.destroy(&members.front()->gameObject());
+        members.erase(members.begin());
+        join();
+        for (AIAgent* a : members)
+            a->transform().setPosition({100 + rng.range(-spread, spread), 0, 100 + rng.range(-spread, spread)});
+        frames(2);  // at least one physics step, whose first query bins them
+        ASSERT_EQ(crowd.size(), members.size());
+        int overlapping = 0;
+        for (AIAgent* a : members) {
+            const engine::Vec3 p = a->transform().position();
+            float px = 0, pz = 0;
+            for (AIAgent* b : members) {
+                if (b == a) continue;
+                const engine::Vec3 q = b->transform().position();
+                const float dx = p.x - q.x, dz = p.z - q.z, reach = a->Radius + b->Radius;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d >= reach) continue;
+                px += dx * 0.5f * (reach - d) / d, pz += dz * 0.5f * (reach - d) / d;
+            }
+            overlapping += px != 0 || pz != 0;
+            const engine::Vec3 push = crowd.separation(*a, 1e9f);
+            EXPECT_NEAR(push.x, px, 1e-4f) << "spread " << spread;
+            EXPECT_NEAR(push.z, pz, 1e-4f) << "spread " << spread;
+        }
+        if (spread < 5) {
+            EXPECT_GT(overlapping, 10) << spread;  // the packed steps do test pushes
+        }
+    }
 }
 
 TEST_F(CrowdTest, AgentsThatDoNotKeepApartWalkThroughEachOther) {

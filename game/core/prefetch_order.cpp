@@ -1,0 +1,41 @@
+// Listing, unlisting and reading ahead in a horde's run order.
+#include "game/core/prefetch_order.hpp"
+
+namespace game {
+
+void PrefetchOrder::add(uint32_t& listed, const Places& places) {
+    if (listed != kUnlisted) return;
+    listed = static_cast<uint32_t>(list_.size());
+    list_.push_back({&listed, places});
+}
+
+void PrefetchOrder::remove(uint32_t& listed) {
+    if (listed == kUnlisted || listed >= list_.size() || list_[listed].listed != &listed) return;
+    list_[listed] = {};
+    listed = kUnlisted;
+    // Closed up once half is gaps, keeping the order: a horde that dies and respawns stays listed
+    // in the order it runs.
+    if (++gaps_ * 2 <= list_.size()) return;
+    size_t kept = 0;
+    for (const Entry& e : list_)
+        if (e.listed) {
+            *e.listed = static_cast<uint32_t>(kept);
+            list_[kept++] = e;
+        }
+    list_.resize(kept);
+    gaps_ = 0;
+}
+
+void PrefetchOrder::prefetchAfter(uint32_t listed) const {
+    // Far enough that the memory arrives before its turn, near enough that it is still there.
+    constexpr size_t kAhead = 4;
+    if (listed == kUnlisted) return;
+    const size_t i = static_cast<size_t>(listed) + kAhead;
+    if (i >= list_.size() || !list_[i].listed) return;
+    const Places& p = list_[i].places;
+    for (const void* a : p.at)
+        if (a) __builtin_prefetch(a);
+    for (engine::HandleId h : p.handles) engine::detail::slotTable().prefetch(h);
+}
+
+}  // namespace game
