@@ -424,13 +424,14 @@ void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
 void World::endOfFrame() {
     // One pass that keeps the waiting entries in order: erasing each due one in place would shift
     // the rest every time, quadratic when many fall due together.
-    size_t kept = 0;
+    size_t kept = 0, budget = kDelayedDestroysPerFrame;
     for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
         const DelayedDestroy& d = delayedDestroys_[i];
         GameObject* o = d.obj.get();
         if (!o) continue;
-        if (time_.time >= d.dueTime - 1e-9) {
+        if (budget > 0 && time_.time >= d.dueTime - 1e-9) {
             destroy(o);  // queues it for below; never adds a delayed entry
+            --budget;
             continue;
         }
         delayedDestroys_[kept++] = d;

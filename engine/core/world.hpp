@@ -40,8 +40,11 @@ public:
     GameObject* instantiate(const Template& t, Vec3 position, const Quat& rotation, Transform* parent = nullptr);
     GameObject* instantiate(const Template& t, Transform* parent = nullptr);
     // Takes effect at the end of the current frame (hooks still run until then), or after a delay in
-    // game seconds. Destroys the children too.
+    // game seconds. Destroys the children too. Delayed destructions that fall due together are
+    // spread: at most kDelayedDestroysPerFrame a frame, the rest in the frames after, in the order
+    // they were asked for (a hundred skeletons killed by one blast would otherwise all go in one frame).
     void destroy(GameObject* obj, float delaySeconds = 0);
+    static constexpr size_t kDelayedDestroysPerFrame = 24;
     void destroy(Component* c);
 
     // Finds look only at objects active in the hierarchy. A name with '/' is a path from a root.

@@ -1,4 +1,6 @@
 // Destruction at the end of the frame, after a delay, of whole trees, and handles that read as gone.
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "tests/engine/world_fixture.hpp"
@@ -111,7 +113,8 @@ TEST_F(DestroyTest, DelayedObjectsDueTogetherGoInTheOrderAskedAndTheRestWait) {
     }
     world.destroy(world.createObject("gone first"), 0.1f);
     world.destroy(world.find("g1"));  // gone before its delay is up: its entry just drops
-    frames(7);
+    // Due after 6 frames; 133 of them go a few dozen a frame.
+    frames(6 + static_cast<int>(134 / engine::World::kDelayedDestroysPerFrame) + 1);
     std::vector<int> want{1};
     for (int i = 2; i < 200; ++i)
         if (i % 3 != 0) want.push_back(i);
@@ -120,6 +123,35 @@ TEST_F(DestroyTest, DelayedObjectsDueTogetherGoInTheOrderAskedAndTheRestWait) {
     frames(60);
     for (auto& h : later) EXPECT_FALSE(h);
     EXPECT_EQ(order.size(), 200u);
+}
+
+// A hundred skeletons felled by one blast all fall due together: no frame may pay for all of them.
+TEST_F(DestroyTest, DelayedDestructionsDueTogetherAreSpreadOverFrames) {
+    constexpr size_t kPer = engine::World::kDelayedDestroysPerFrame;
+    std::vector<engine::Handle<engine::GameObject>> all;
+    for (size_t i = 0; i < 3 * kPer + 5; ++i) {
+        engine::GameObject* g = world.createObject("g" + std::to_string(i));
+        world.createObject("child", &g->transform());  // children go with their parent, uncounted
+        world.destroy(g, 0.05f);
+        all.emplace_back(g);
+    }
+    auto alive = [&] { return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](auto& h) { return bool(h); })); };
+    frames(3);  // 0.05 s is reached in the third frame
+    EXPECT_EQ(alive(), all.size() - kPer);
+    for (size_t k = 2; k <= 3; ++k) {
+        frames(1);
+        EXPECT_EQ(alive(), all.size() - k * kPer);
+    }
+    frames(1);
+    EXPECT_EQ(alive(), 0u);
+    // Alone, a delayed destruction still goes in the frame its delay is up.
+    engine::GameObject* one = world.createObject("one");
+    world.destroy(one, 0.05f);
+    engine::Handle<engine::GameObject> h(one);
+    frames(2);
+    EXPECT_TRUE(h);
+    frames(1);
+    EXPECT_FALSE(h);
 }
 
 TEST_F(DestroyTest, DestroyingAParentDestroysItsChildren) {
