@@ -23,21 +23,25 @@ FloorWorld::FloorWorld(const FloorSettings& settings) : settings_(settings) {
     ground.shapes = {engine::ShapeDesc::plane()};
     ground.layer = kWalkerLayer;
     world_.createBody(ground);
-    const int columns = static_cast<int>(2 * HordeBattle::kHalfWidth / HordeBattle::kSpacing) + 1;
     for (int i = 0; i < settings.walkers; ++i) {
         engine::BodyDesc d;
         d.shapes = {engine::ShapeDesc::capsule(0.35f, 1.8f)};
         d.kinematic = true;
         d.layer = kWalkerLayer;
-        d.position = {-HordeBattle::kHalfWidth + HordeBattle::kSpacing * static_cast<float>(i % columns), 0.9f,
-                      HordeBattle::kNearZ - 6 - HordeBattle::kSpacing * static_cast<float>(i / columns)};
+        d.position = floorStartSpot(i);
         walkers_.push_back(world_.createBody(d));
     }
 }
 
-engine::Vec3 FloorWorld::farSpot() {
-    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
-    const float u = static_cast<float>(rng_ >> 40) / static_cast<float>(1u << 24);
+engine::Vec3 floorStartSpot(int i) {
+    const int columns = static_cast<int>(2 * HordeBattle::kHalfWidth / HordeBattle::kSpacing) + 1;
+    return {-HordeBattle::kHalfWidth + HordeBattle::kSpacing * static_cast<float>(i % columns), 0.9f,
+            HordeBattle::kNearZ - 6 - HordeBattle::kSpacing * static_cast<float>(i / columns)};
+}
+
+engine::Vec3 floorFarSpot(uint64_t& rng) {
+    rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+    const float u = static_cast<float>(rng >> 40) / static_cast<float>(1u << 24);
     return {(u * 2 - 1) * HordeBattle::kHalfWidth, 0.9f, HordeBattle::kFarZ + u * 10};
 }
 
@@ -61,7 +65,7 @@ void FloorWorld::step() {
         const engine::BodyPose p = world_.getPose(w);
         engine::Vec3 to{player.x - p.position.x, 0, player.z - p.position.z};
         if (to.length() <= HordeBattle::kRecycleDistance) {
-            world_.setPose(w, farSpot(), p.rotation);
+            world_.setPose(w, floorFarSpot(rng_), p.rotation);
             continue;
         }
         world_.setPose(w, p.position + to.normalized() * (kWalkSpeed * kStep), p.rotation);

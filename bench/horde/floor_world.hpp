@@ -18,6 +18,12 @@ struct FloorSettings {
     engine::Vec3 muzzle{0, 2, -20};
 };
 
+// Where floor walker `i` starts (on the horde's own starting grid, at a capsule's half height) and
+// where a floor walker that reached the player starts again (drawn from `rng`): both floors walk the
+// same way.
+engine::Vec3 floorStartSpot(int i);
+engine::Vec3 floorFarSpot(uint64_t& rng);
+
 class FloorWorld {
 public:
     explicit FloorWorld(const FloorSettings& settings);
@@ -33,7 +39,6 @@ private:
     };
     void step();
     void refill();
-    engine::Vec3 farSpot();
 
     FloorSettings settings_;
     // Bullet's default pair search: cheaper than the game's for these few moving shapes, so the

@@ -55,14 +55,12 @@ struct StockBulletFloor::Impl {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
         ground = std::make_unique<btRigidBody>(0, nullptr, &groundShape);
         world.addRigidBody(ground.get());
-        const int columns = static_cast<int>(2 * HordeBattle::kHalfWidth / HordeBattle::kSpacing) + 1;
         for (int i = 0; i < s.walkers; ++i) {
             auto w = std::make_unique<btRigidBody>(0, nullptr, &walkerShape);
             w->setCollisionFlags(w->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             w->setActivationState(DISABLE_DEACTIVATION);
             btTransform t = btTransform::getIdentity();
-            t.setOrigin({-HordeBattle::kHalfWidth + HordeBattle::kSpacing * static_cast<float>(i % columns), 0.9f,
-                         HordeBattle::kNearZ - 6 - HordeBattle::kSpacing * static_cast<float>(i / columns)});
+            t.setOrigin(bt(floorStartSpot(i)));
             w->setWorldTransform(t);
             w->setInterpolationWorldTransform(t);
             world.addRigidBody(w.get());
@@ -74,12 +72,6 @@ struct StockBulletFloor::Impl {
         for (auto& s : shots) world.removeRigidBody(s.get());
         for (auto& w : walkers) world.removeRigidBody(w.get());
         world.removeRigidBody(ground.get());
-    }
-
-    btVector3 farSpot() {
-        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
-        const float u = static_cast<float>(rng >> 40) / static_cast<float>(1u << 24);
-        return {(u * 2 - 1) * HordeBattle::kHalfWidth, 0.9f, HordeBattle::kFarZ + u * 10};
     }
 
     void refill() {
@@ -104,7 +96,7 @@ struct StockBulletFloor::Impl {
             btTransform t = w->getWorldTransform();
             btVector3 to(player.x() - t.getOrigin().x(), 0, player.z() - t.getOrigin().z());
             if (to.length() <= HordeBattle::kRecycleDistance)
-                t.setOrigin(farSpot());
+                t.setOrigin(bt(floorFarSpot(rng)));
             else
                 t.setOrigin(t.getOrigin() + to.normalized() * (kWalkSpeed * kStep));
             w->setWorldTransform(t);
