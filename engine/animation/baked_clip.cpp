@@ -135,9 +135,7 @@ inline void blend(TrackProperty property, const float* a, const float* b, float 
 void BakedClip::apply(size_t track, Cursor c, PartPose& pose) const {
     if (track >= channels_.size() || channels_[track].width == 0) return;
     const Channel& ch = channels_[track];
-    const float* a = values_.data() + c.at * stride_ + ch.offset;
-    const float* b = c.at + 1 < times_.size() ? a + stride_ : a;
-    blend(ch.property, a, b, c.f, pose);
+    this->pose({Target{static_cast<uint16_t>(ch.offset), static_cast<uint8_t>(ch.property), 0}}, c, &pose, 1);
 }
 
 std::vector<BakedClip::Target> BakedClip::targetsFor(const std::vector<int8_t>& partOfTrack) const {

@@ -36,7 +36,8 @@ public:
     Cursor cursor(float clipTime) const;
 
     // Writes track `track`'s value at `c` into `pose` (position, rotation or scale, as the track
-    // keys it); a track without keys, or past the clip's tracks, leaves the pose as it is.
+    // keys it); a track without keys, or past the clip's tracks, leaves the pose as it is. One track
+    // through the same blend pose() gives a figure's parts (for checks; a figure takes pose()).
     void apply(size_t track, Cursor c, PartPose& pose) const;
 
     // What a layout's figure takes from the samples: per keyed track that poses one of its parts,
