@@ -8,6 +8,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "game/core/prefetch_order.hpp"
 #include "game/enemies/skeleton_names.hpp"
 
 namespace ai {
@@ -38,7 +39,7 @@ public:
     void reflect(engine::Reflector& r) override;
 
 private:
-    uint32_t listed_ = ~0u;  // index in the order the motions run (none: ~0)
+    uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the motions run
     engine::Handle<ai::AIAgent> agent_;
     engine::Handle<engine::Animator> animator_;
     int state_ = -1;

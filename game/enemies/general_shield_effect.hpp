@@ -5,6 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "game/core/prefetch_order.hpp"
 
 namespace game {
 
@@ -27,7 +28,7 @@ public:
 
 private:
     int breaks_ = 0;
-    uint32_t listed_ = ~0u;  // index in the order the shields run (none: ~0)
+    uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the shields run
 };
 
 }  // namespace game
