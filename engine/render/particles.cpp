@@ -69,6 +69,11 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::spawn(int count, Vec3 from, Vec3 to) {
     const ParticleSettings& s = settings;
+    if (count <= 0) return;
+    // Room for what comes at once, up to the cap: a burst's emitter holds exactly its burst rather
+    // than the next power of two, and fills it without moving.
+    const size_t wanted = std::min(particles_.size() + static_cast<size_t>(count), static_cast<size_t>(std::max(s.maxParticles, 0)));
+    if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, std::min(particles_.capacity() * 2, static_cast<size_t>(s.maxParticles))));
     const Quat rot = transform().rotation();
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size()) >= s.maxParticles) break;
@@ -121,8 +126,10 @@ void ParticleSystem::simulate(float dt) {
         ++i;
     }
 
-    const Vec3 here = transform().position();
+    // The place is read only while emitting: play() starts the trail afresh, so a spent or stopped
+    // emitter (most of a battle's) needs neither its transform nor the last place it was at.
     if (emitting_) {
+        const Vec3 here = transform().position();
         float owed = s.rateOverTime * dt;
         if (s.rateOverDistance > 0 && hasLast_) owed += (here - lastPosition_).length() * s.rateOverDistance;
         owed = rateCarry_ + owed * qualityFactor();
@@ -138,9 +145,9 @@ void ParticleSystem::simulate(float dt) {
                 emitting_ = false;
             }
         }
+        lastPosition_ = here;
+        hasLast_ = true;
     }
-    lastPosition_ = here;
-    hasLast_ = true;
 
     if (destroyWhenFinished && !isAlive()) world().destroy(&gameObject());
 }

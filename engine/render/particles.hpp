@@ -46,11 +46,17 @@ struct ParticleSettings {
 
 class ParticleSystem : public Component {
     BS_COMPONENT(ParticleSystem)
+    // Read by every update, also of the spent emitters a battle leaves around by the thousand: kept
+    // first, beside the component's own flags, so that one of those costs the lines the frame loop
+    // already asked for.
+    std::vector<Particle> particles_;
+    bool emitting_ = false;
+
 public:
+    bool destroyWhenFinished = false;  // a non-looping emitter removes its object once its last particle dies
     ParticleSettings settings;
     uint64_t seed = 0;         // 0: taken from the order emitters first play in
     bool playOnAwake = true;
-    bool destroyWhenFinished = false;  // a non-looping emitter removes its object once its last particle dies
 
     void play();
     // Stops emitting; particles alive go on living unless `clear`.
@@ -74,9 +80,7 @@ private:
     void spawn(int count, Vec3 from, Vec3 to);
     float qualityFactor() const;
 
-    std::vector<Particle> particles_;
     Random rng_;
-    bool emitting_ = false;
     bool seeded_ = false;
     float cycleTime_ = 0;
     float rateCarry_ = 0;  // fractional particles owed to the next frame

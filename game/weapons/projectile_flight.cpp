@@ -100,6 +100,11 @@ void ProjectileFlight::impact(engine::Vec3 point, engine::Vec3 normal) {
         engine::GameObject& trail = effects[i]->gameObject();
         if (!combat::nameContains(trail, "Trail")) continue;
         trail.transform().setParent(nullptr, true);
+        // Left where the shot ended it never moves again, so a trail that emits only along the way
+        // it moves would emit nothing more: stopped, it costs nothing once its last particle has
+        // faded, for the rest of its time. One that also emits over time goes on as it was.
+        const engine::ParticleSettings& emits = effects[i]->settings;
+        if (emits.rateOverTime <= 0 && emits.burst <= 0) effects[i]->stop();
         world().destroy(&trail, kTrailLifetime);
     }
     if (engine::GameObject* flight = projectileParticle.instance.get()) world().destroy(flight, kFlightEffectLifetime);

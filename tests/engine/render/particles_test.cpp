@@ -170,4 +170,29 @@ TEST_F(ParticlesTest, PlaysOnAwakeByDefaultAndStopsOnRequest) {
     EXPECT_TRUE(p->particles().empty());
 }
 
+// A stopped trail that is carried away and played again starts from where it is then: nothing is
+// strung along the way it was carried while it did not emit, and its old particles fly on as before.
+TEST_F(ParticlesTest, ATrailPlayedAgainAfterAMoveStartsWhereItIsNow) {
+    engine::ParticleSettings s = steady(0);
+    s.rateOverDistance = 10;
+    auto& p = emitter(s);
+    p.play();
+    p.simulate(1.0f / 60);
+    p.transform().setPosition({0, 0, 1});
+    p.simulate(1.0f / 60);
+    const size_t along = p.particles().size();
+    ASSERT_NEAR(static_cast<int>(along), 10, 1);
+    p.stop();
+    p.transform().setPosition({0, 0, 50});
+    for (int i = 0; i < 5; ++i) p.simulate(1.0f / 60);
+    EXPECT_EQ(p.particles().size(), along);
+    p.play();
+    p.simulate(1.0f / 60);
+    EXPECT_EQ(p.particles().size(), along);  // standing still: no particles from the jump
+    p.transform().setPosition({0, 0, 50.5f});
+    p.simulate(1.0f / 60);
+    EXPECT_NEAR(static_cast<int>(p.particles().size() - along), 5, 1);
+    for (size_t i = along; i < p.particles().size(); ++i) EXPECT_GE(p.particles()[i].position.z, 49.9f);
+}
+
 }  // namespace

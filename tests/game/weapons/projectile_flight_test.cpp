@@ -161,6 +161,42 @@ TEST_F(ProjectileTest, ImpactSnapsToTheSurfaceLeavesEffectsAndTheContactStillLan
     EXPECT_EQ(named("Impact(Clone)"), nullptr);
 }
 
+// A trail left behind at the impact: one that emits only as it moves stops emitting there (it
+// never moves again) while its particles live out their lives; one that also emits over time, or
+// in bursts, goes on emitting as before.
+struct LeftTrailCase {
+    float rateOverTime;
+    int burst;
+    bool emitsAfterImpact;
+};
+class LeftTrailTest : public ProjectileTest, public ::testing::WithParamInterface<LeftTrailCase> {};
+
+TEST_P(LeftTrailTest, ATrailThatOnlyEmitsAsItMovesStopsWhereTheShotEnded) {
+    const LeftTrailCase c = GetParam();
+    wall(5);
+    auto* f = projectile({0, 0, 0}, {0, 0, 20});
+    engine::Handle<GameObject> shot = &f->gameObject();
+    auto* trail = f->transform().find("BulletTrail")->gameObject().getComponent<engine::ParticleSystem>();
+    trail->settings.rateOverTime = c.rateOverTime;
+    trail->settings.burst = c.burst;
+    trail->settings.rateOverDistance = 30;
+    trail->settings.lifetimeMin = trail->settings.lifetimeMax = 0.3f;
+    engine::Handle<engine::ParticleSystem> left = trail;
+    while (shot) {
+        frames(1);
+        ASSERT_LT(engine::Time::frameCount(), 200u);
+    }
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->isEmitting(), c.emitsAfterImpact);
+    EXPECT_FALSE(left->particles().empty());  // what it left along the way still shows
+    seconds(0.5f);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->isAlive(), c.emitsAfterImpact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeftTrailTest,
+                         ::testing::Values(LeftTrailCase{0, 0, false}, LeftTrailCase{10, 0, true}, LeftTrailCase{0, 4, true}));
+
 TEST_F(ProjectileTest, SlowTimeLengthensTheLookAhead) {
     wall(0.5f);
     auto* f = projectile({0, 0, 0}, {0, 0, 10});  // 0.2 m per step at normal pace
