@@ -20,7 +20,7 @@ void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules
 
 void GeneralShieldEffect::update() {
     shield_rules::shieldOrder().prefetchAfter(listed_);
-    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) return;
     ++breaks_;
     playSound(Sound::ShieldBreak);
     gameObject().setActive(false);

@@ -29,6 +29,7 @@ public:
 private:
     int breaks_ = 0;
     uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the shields run
+    engine::Handle<engine::BoxCollider> solid_;  // the solid collider last found (see shield_rules)
 };
 
 }  // namespace game

@@ -1,8 +1,6 @@
 // What the box shield and the wizard's sphere shield share: hit counting and the per-frame up/break rule.
 #pragma once
 
-#include <typeinfo>
-
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/core/prefetch_order.hpp"
@@ -10,17 +8,17 @@
 
 namespace game::shield_rules {
 
-// The shield's solid collider: the first collider of its shape on the shield's own object.
-// The shield builder adds it first; asked every frame of every shield in a horde, that place is
-// checked by exact type before the search by cast (which gives the same answer, more slowly).
+// The shield's solid collider: the first collider of its shape on the shield's own object (one
+// asked to be destroyed no longer counts). `seen` keeps the last one found: components are only ever
+// added after the others, so while that one is still up (active, enabled, not being destroyed)
+// nothing can stand before it and it is the answer; otherwise the object is searched again. A horde
+// asks this every frame of every shield, and the kept one spares it the object and its list.
 template <class Shape>
-Shape* solidCollider(engine::GameObject& obj) {
-    const auto& list = obj.components();
-    if (!list.empty()) {
-        engine::Component* first = list[0].get();
-        if (typeid(*first) == typeid(Shape) && first->isActiveAndEnabled()) return static_cast<Shape*>(first);
-    }
-    return obj.getComponent<Shape>();
+Shape* solidCollider(engine::GameObject& obj, engine::Handle<Shape>& seen) {
+    if (Shape* kept = seen.get(); kept && kept->isActiveAndEnabled()) return kept;
+    Shape* found = obj.getComponent<Shape>();
+    seen = found;
+    return found;
 }
 
 // The shields of both kinds in the order they run, each reading ahead for one a few places on.
@@ -30,17 +28,16 @@ inline PrefetchOrder& shieldOrder() {
     return *order;
 }
 
-// What the per-frame rule reads away from the shield's own component: its object, the object's
-// component list and first component (the solid collider, as built), and the trigger.
+// What the per-frame rule reads away from the shield's own component: its solid collider (the
+// first of its shape on the object, as built) and the trigger.
 template <class Shape>
 PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Shape>& trigger) {
     PrefetchOrder::Places p;
-    p.at[0] = &obj;
-    const auto& list = obj.components();
-    p.at[1] = list.begin();
-    p.at[2] = list.empty() ? nullptr : list[0].get();
-    p.at[3] = trigger.get();
-    p.handles[0] = trigger.id();
+    Shape* solid = obj.getComponent<Shape>();
+    p.at[0] = solid;
+    p.at[1] = trigger.get();
+    p.handles[0] = engine::Handle<Shape>(solid).id();
+    p.handles[1] = trigger.id();
     return p;
 }
 
@@ -52,8 +49,8 @@ inline void countHit(int& shieldHealth, engine::Collider& other) {
 // Keeps the shield up while it has health; returns true in the one frame it breaks.
 template <class Shape>
 bool holdsOrBreaks(engine::GameObject& obj, int shieldHealth, bool& isShielActive,
-                   const engine::Handle<Shape>& trigger) {
-    Shape* solid = solidCollider<Shape>(obj);
+                   const engine::Handle<Shape>& trigger, engine::Handle<Shape>& solidSeen) {
+    Shape* solid = solidCollider<Shape>(obj, solidSeen);
     if (solid && shieldHealth > 0) {
         if (!solid->enabled()) solid->setEnabled(true);
         if (Shape* t = trigger.get(); t && !t->enabled()) t->setEnabled(true);

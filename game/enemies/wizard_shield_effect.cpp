@@ -21,7 +21,7 @@ void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules:
 
 void WizardShieldEffect::update() {
     shield_rules::shieldOrder().prefetchAfter(listed_);
-    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger)) return;
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) return;
     ++breaks_;
     playSound(Sound::ShieldBreak);
     EffectControl();

@@ -32,6 +32,7 @@ private:
     void EffectControl();
     int breaks_ = 0;
     uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the shields run
+    engine::Handle<engine::SphereCollider> solid_;  // the solid collider last found (see shield_rules)
 };
 
 }  // namespace game

@@ -109,4 +109,60 @@ TEST_F(ShieldTest, FlyingBulletCountsThroughTheTriggerAndStopsAtTheSolidCollider
     EXPECT_LT(b->transform().position().z, 10.0f);  // the solid part stopped it
 }
 
+// Colliders taken away after the shield has run: the first box collider left on the object (the
+// trigger counts, being one) keeps it up and is kept enabled; with none left it breaks at its next
+// frame after they have gone (at the end of the frame they were asked to go in).
+struct RemovedCollidersCase {
+    bool removeSolid;
+    bool removeTrigger;
+    bool addBox;  // a new box collider, disabled, after the removals
+    bool holds;
+};
+class ShieldRemovedCollidersTest : public ShieldTest, public ::testing::WithParamInterface<RemovedCollidersCase> {};
+
+TEST_P(ShieldRemovedCollidersTest, TheFirstBoxColliderLeftDecides) {
+    const RemovedCollidersCase c = GetParam();
+    engine::BoxCollider* trigger = nullptr;
+    auto* s = shield<game::GeneralShieldEffect>(trigger);
+    frames(2);
+    engine::GameObject& o = s->gameObject();
+    if (c.removeSolid) world.destroy(o.getComponent<engine::BoxCollider>());
+    if (c.removeTrigger) world.destroy(trigger);
+    engine::Handle<engine::BoxCollider> added;
+    if (c.addBox) {
+        added = o.addComponent<engine::BoxCollider>();
+        added->setEnabled(false);
+    }
+    frames(2);
+    EXPECT_EQ(s->isShielActive, c.holds);
+    EXPECT_EQ(o.activeSelf(), c.holds);
+    if (c.addBox && c.holds) {
+        EXPECT_EQ(added->enabled(), c.removeSolid && c.removeTrigger);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShieldRemovedCollidersTest,
+                         ::testing::Values(RemovedCollidersCase{false, false, false, true},
+                                           RemovedCollidersCase{true, false, false, true},
+                                           RemovedCollidersCase{false, true, false, true},
+                                           RemovedCollidersCase{true, true, false, false},
+                                           RemovedCollidersCase{true, true, true, true},
+                                           RemovedCollidersCase{true, false, true, true}));
+
+// A sphere shield whose solid collider was disabled after it had run is enabled again at its next
+// frame, and a hit that spends its health still breaks it, once.
+TEST_F(ShieldTest, AWizardShieldKeepsItsColliderUpAndStillBreaksOnItsHits) {
+    engine::SphereCollider* trigger = nullptr;
+    auto* s = shield<game::WizardShieldEffect>(trigger);
+    frames(2);
+    auto* solid = s->gameObject().getComponent<engine::SphereCollider>();
+    solid->setEnabled(false);
+    frames(1);
+    EXPECT_TRUE(solid->enabled());
+    for (int i = 0; i < 5; ++i) s->onTriggerEnter(bullet(10));
+    frames(1);
+    EXPECT_FALSE(s->isShielActive);
+    EXPECT_EQ(s->breaks(), 1);
+}
+
 }  // namespace
