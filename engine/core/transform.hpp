@@ -41,6 +41,8 @@ public:
 
     // World placement. Reads are remembered until the transform or an ancestor changes (see below).
     Vec3 position() const { return worldPositionKnown_ ? worldPosition_ : learnPosition(); }
+    // Where a known position() is read (for reading a crowd's places ahead; never read through it).
+    const void* positionAddress() const { return &worldPosition_; }
     void setPosition(Vec3 p);
     Quat rotation() const { return worldRotationKnown_ ? worldRotation_ : learnRotation(); }
     void setRotation(const Quat& q);

@@ -40,10 +40,10 @@ engine::Image& HudMarkerLayer::slot(size_t i) {
 // In view, an agent is marked only while it threatens the player; anything else always.
 bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t at) {
     if (distance <= threatDistance) return true;
-    const uint64_t object = m.gameObject().handleId().packed();
+    const uint64_t marker = m.handleId().packed();
     if (agentAt_.size() <= at) agentAt_.resize(at + 1);
     KnownAgent& known = agentAt_[at];
-    if (known.object != object) {
+    if (known.marker != marker) {
         // The list keeps its order and only loses markers (or gains them at its end): a marker
         // that moved down finds its entry a little further on, where it stood, and takes it along.
         // Only what was not yet overwritten this frame is searched, and only a short way.
@@ -52,12 +52,12 @@ bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t a
         const size_t to = std::min(agentAt_.size(), from + kLookAhead);
         size_t found = to;
         for (size_t j = from; j < to && found == to; ++j)
-            if (agentAt_[j].object == object) found = j;
+            if (agentAt_[j].marker == marker) found = j;
         if (found < to) {
             known = agentAt_[found];
             searchFrom_ = found + 1;
         } else {
-            known = {object, m.gameObject().getComponent<ai::AIAgent>()};
+            known = {marker, m.gameObject().getComponent<ai::AIAgent>()};
         }
     }
     const ai::AIAgent* agent = known.agent.get();
@@ -81,24 +81,25 @@ void HudMarkerLayer::lateUpdate() {
         };
         std::vector<Candidate> list;
         const auto& markers = hud::HudMarker::shown();
+        const auto& worlds = hud::HudMarker::shownWorlds();
+        const engine::World* here = &world();
         searchFrom_ = 0;
         const auto view = hud::HudMarker::ScreenView::of(*cam);
         // Thousands of markers, their objects and agents lie scattered in memory: ask for a marker
-        // and its agent handle's slot a few places ahead, and for the object, its placement and the
-        // agent's state of a nearer one, so that their reads overlap this work.
+        // and its agent handle's slot a few places ahead, and for the placement and the agent's
+        // state of a nearer one, so that their reads overlap this work. Of a marker's object only
+        // the placement is read: the world comes from the registry, the agent entry is the marker's.
         constexpr size_t kAhead = 4;
         for (size_t i = 0; i < markers.size(); ++i) {
             if (i + 2 * kAhead < markers.size()) __builtin_prefetch(markers[i + 2 * kAhead]);
             if (i + kAhead < markers.size()) {
-                engine::GameObject& ahead = markers[i + kAhead]->gameObject();
-                __builtin_prefetch(&ahead);
-                __builtin_prefetch(&ahead.transform());  // its placement, a line or two on
+                __builtin_prefetch(markers[i + kAhead]->transform().positionAddress());
             }
             if (i + 2 * kAhead < agentAt_.size()) engine::detail::slotTable().prefetch(agentAt_[i + 2 * kAhead].agent.id());
             if (i + kAhead < agentAt_.size())
                 if (const ai::AIAgent* a = agentAt_[i + kAhead].agent.get()) a->prefetchState();
             hud::HudMarker* m = markers[i];
-            if (&m->world() != &world() || !m->isActiveAndEnabled()) continue;
+            if (worlds[i] != here || !m->isActiveAndEnabled()) continue;
             const auto place = m->place(view, w, h);
             if (place.onScreen && !threatens(*m, place.distance, i)) continue;
             list.push_back({m, place});

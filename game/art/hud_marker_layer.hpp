@@ -39,10 +39,10 @@ private:
     std::vector<engine::Handle<engine::Image>> pool_;
     // The agent of each marker's object (an empty handle: none), by index in the shown list: the list
     // only shifts when markers go, so most frames find every marker's agent here without a component
-    // search. An entry counts only while its object id matches the marker's (a new marker at an old
-    // index, or at a freed address, looks it up again).
+    // search. An entry counts only while its marker id matches (a marker stays on its object; a new
+    // marker at an old index, or at a freed address, looks it up again).
     struct KnownAgent {
-        uint64_t object = 0;
+        uint64_t marker = 0;
         engine::Handle<ai::AIAgent> agent;
     };
     std::vector<KnownAgent> agentAt_;

@@ -9,9 +9,11 @@
 
 namespace hud {
 
-// Markers in the order they were enabled, with a gap (null) where one was disabled since.
+// Markers in the order they were enabled, with a gap (null) where one was disabled since, and
+// beside them their worlds.
 struct MarkerRegistry {
     std::vector<HudMarker*> list;
+    std::vector<const engine::World*> worlds;
     size_t gaps = 0;
 
     // Never destroyed: a world torn down during the program's exit still unlists its markers here.
@@ -23,6 +25,7 @@ struct MarkerRegistry {
         if (m.listed_ != HudMarker::kUnlisted) return;
         m.listed_ = list.size();
         list.push_back(&m);
+        worlds.push_back(&m.world());
     }
     void remove(HudMarker& m) {
         if (m.listed_ == HudMarker::kUnlisted) return;
@@ -33,15 +36,26 @@ struct MarkerRegistry {
     const std::vector<HudMarker*>& compacted() {
         if (gaps == 0) return list;
         size_t kept = 0;
-        for (HudMarker* m : list)
-            if (m) m->listed_ = kept, list[kept++] = m;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (HudMarker* m = list[i]) {
+                m->listed_ = kept;
+                worlds[kept] = worlds[i];
+                list[kept++] = m;
+            }
         list.resize(kept);
+        worlds.resize(kept);
         gaps = 0;
         return list;
     }
 };
 
 const std::vector<HudMarker*>& HudMarker::shown() { return MarkerRegistry::get().compacted(); }
+
+const std::vector<const engine::World*>& HudMarker::shownWorlds() {
+    MarkerRegistry& r = MarkerRegistry::get();
+    r.compacted();
+    return r.worlds;
+}
 
 // A world torn down skips the hooks; the list must still never hold a dead marker.
 HudMarker::~HudMarker() { MarkerRegistry::get().remove(*this); }

@@ -37,6 +37,9 @@ public:
     // The markers shown now, in every world, in the order they were enabled. Enabling and
     // disabling are O(1); the gaps disabling leaves close here, once per call that finds any.
     static const std::vector<HudMarker*>& shown();
+    // The world of each marker in shown(), index for index (valid until the next call to shown()):
+    // a layer picks its own world's markers without reading each marker's object.
+    static const std::vector<const engine::World*>& shownWorlds();
 
     ~HudMarker() override;
     void onEnable() override;

@@ -56,6 +56,19 @@ TEST_F(HudMarkerLayerTest, AnEnemyInViewGetsAChevronOnItsScreenPoint) {
     EXPECT_NEAR(r.y, 300, 1);  // the chevron's point on the spot
 }
 
+// Markers of another world (listed in the same registry) are never drawn here, wherever they stand
+// in the list among this world's.
+TEST_F(HudMarkerLayerTest, MarkersOfAnotherWorldAreNotDrawn) {
+    engine::World other;
+    auto& before = *other.createObject("Elsewhere")->addComponent<hud::HudMarker>();
+    before.heightOffset = 0;
+    enemy({0, 0, 10});
+    other.createObject("Elsewhere")->addComponent<hud::HudMarker>()->transform().setPosition({100, 0, 10});
+    frames(2);
+    ASSERT_EQ(shownImages().size(), 1u);
+    EXPECT_EQ(shownImages()[0]->sprite, game::art::sprite::kHudMarker);
+}
+
 TEST_F(HudMarkerLayerTest, AnEnemyOutOfViewGetsAnArrowAtTheEdgePointingToIt) {
     enemy({100, 0, 10});  // far to the right
     frames(2);

@@ -42,6 +42,31 @@ TEST(HudMarkerWorldTest, WorldTornDownLeavesNoMarkerListed) {
     EXPECT_EQ(hud::HudMarker::shown().size(), before);
 }
 
+// The layer picks its own world's markers by the registry's world of each: it must stay index for
+// index with the list while markers of two worlds come and go and the gaps close.
+TEST_F(HudMarkerTest, EachShownMarkersWorldStandsAtItsIndex) {
+    engine::World other;
+    std::vector<hud::HudMarker*> mine, theirs;
+    for (int i = 0; i < 6; ++i) {
+        mine.push_back(world.createObject("Mine")->addComponent<hud::HudMarker>());
+        theirs.push_back(other.createObject("Theirs")->addComponent<hud::HudMarker>());
+    }
+    mine[1]->setEnabled(false);
+    theirs[0]->gameObject().setActive(false);
+    mine[4]->setEnabled(false);
+    const auto check = [&] {
+        const auto& shown = hud::HudMarker::shown();
+        const auto& worlds = hud::HudMarker::shownWorlds();
+        ASSERT_EQ(worlds.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(worlds[i], &shown[i]->world()) << "at " << i;
+    };
+    check();
+    mine[1]->setEnabled(true);  // listed again, at the end
+    theirs[3]->setEnabled(false);
+    check();
+    EXPECT_EQ(std::count(hud::HudMarker::shownWorlds().begin(), hud::HudMarker::shownWorlds().end(), &other), 4);
+}
+
 TEST_F(HudMarkerTest, OffScreenMarkersClampToTheEdge) {
     auto* cam = world.createObject("Camera");
     auto* c = cam->addComponent<engine::Camera>();
