@@ -58,6 +58,7 @@ void HitFeedbackLayer::add(engine::Vec3 point, int damage, bool killed) {
     img->raycastTarget = false;
     img->preserveAspect = true;
     p.marker = img;
+    p.markerRect = mrt;
     if (damage > 0) {
         engine::GameObject* n = w.createObject("DamageNumber", &transform());
         auto* nrt = n->addComponent<engine::RectTransform>();
@@ -72,6 +73,7 @@ void HitFeedbackLayer::add(engine::Vec3 point, int damage, bool killed) {
         t->color = killed ? kKillRed : kNumber;
         t->raycastTarget = false;
         p.number = t;
+        p.numberRect = nrt;
     }
     pops_.push_back(p);
 }
@@ -83,7 +85,8 @@ void HitFeedbackLayer::drop(Pop& p) {
 
 void HitFeedbackLayer::lateUpdate() {
     engine::Camera* cam = engine::Camera::main();
-    auto* rt = gameObject().getComponent<engine::RectTransform>();
+    if (!rect_) rect_ = gameObject().getComponent<engine::RectTransform>();
+    engine::RectTransform* rt = rect_.get();
     engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
     const float dt = engine::Time::deltaTime();
@@ -105,16 +108,17 @@ void HitFeedbackLayer::lateUpdate() {
             m->gameObject().setActive(inFront && t < 1);
             // Snaps in a little large, settles, fades.
             const float size = markerSize * (t < 0.2f ? 1.35f - 1.75f * t : 1.0f);
-            auto* mrt = m->gameObject().getComponent<engine::RectTransform>();
-            mrt->anchoredPosition = at;
-            mrt->sizeDelta = {size, size};
+            if (engine::RectTransform* mrt = p.markerRect.get()) {
+                mrt->anchoredPosition = at;
+                mrt->sizeDelta = {size, size};
+            }
             m->color.a = std::clamp(1.5f * (1 - t), 0.0f, 1.0f);
         }
         if (engine::Text* n = p.number.get()) {
             const float t = p.age / numberSeconds;
             n->gameObject().setActive(inFront && t < 1);
-            auto* nrt = n->gameObject().getComponent<engine::RectTransform>();
-            nrt->anchoredPosition = at + engine::Vec2{markerSize * 0.45f, markerSize * 0.2f + numberRise * t};
+            if (engine::RectTransform* nrt = p.numberRect.get())
+                nrt->anchoredPosition = at + engine::Vec2{markerSize * 0.45f, markerSize * 0.2f + numberRise * t};
             n->color.a = std::clamp(2.5f * (1 - t), 0.0f, 1.0f);
         }
     }

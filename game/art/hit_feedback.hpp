@@ -6,6 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "engine/math/vec.hpp"
 
@@ -46,10 +47,13 @@ private:
         float age = 0;
         engine::Handle<engine::Image> marker;
         engine::Handle<engine::Text> number;
+        // Their placements on the canvas, kept from their making rather than searched every frame.
+        engine::Handle<engine::RectTransform> markerRect, numberRect;
     };
     void add(engine::Vec3 point, int damage, bool killed);
     void drop(Pop& p);
     std::vector<Pop> pops_;
+    engine::Handle<engine::RectTransform> rect_;  // the layer's own, found at its first late update
 };
 
 // Listens to the enemy agent on the same object and reports each damage it takes (add to skeletons).

@@ -75,11 +75,8 @@ void HudMarkerLayer::lateUpdate() {
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
     size_t used = 0;
     if (cam && scale > 0) {
-        struct Candidate {
-            const hud::HudMarker* marker;
-            hud::HudMarker::Placement place;
-        };
-        std::vector<Candidate> list;
+        std::vector<Candidate>& list = candidates_;
+        list.clear();
         const auto& markers = hud::HudMarker::shown();
         const auto& worlds = hud::HudMarker::shownWorlds();
         const engine::World* here = &world();
@@ -102,14 +99,17 @@ void HudMarkerLayer::lateUpdate() {
             if (worlds[i] != here || !m->isActiveAndEnabled()) continue;
             const auto place = m->place(view, w, h);
             if (place.onScreen && !threatens(*m, place.distance, i)) continue;
-            list.push_back({m, place});
+            list.push_back({m, place, static_cast<uint32_t>(list.size())});
         }
         if (agentAt_.size() > markers.size()) agentAt_.resize(markers.size());
-        // Nearest first, so a merged group shows its nearest enemy's colour.
-        std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
-            return std::fabs(a.place.distance) < std::fabs(b.place.distance);
+        // Nearest first, so a merged group shows its nearest enemy's colour; equally near ones in
+        // list order (what a stable sort gives, without its buffer each frame).
+        std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+            const float da = std::fabs(a.place.distance), db = std::fabs(b.place.distance);
+            return da < db || (da == db && a.order < b.order);
         });
-        std::vector<engine::Vec2> placed;
+        std::vector<engine::Vec2>& placed = placed_;
+        placed.clear();
         for (const Candidate& c : list) {
             const float size = (c.place.onScreen ? markerSize : arrowSize) * scale;
             const float apart = spacing * size;

@@ -47,6 +47,15 @@ private:
     };
     std::vector<KnownAgent> agentAt_;
     size_t searchFrom_ = 0;  // this frame's entries below this were taken or overwritten
+    // This frame's markers to draw and the screen points taken so far, kept between frames so
+    // their room is not asked for again every frame.
+    struct Candidate {
+        const hud::HudMarker* marker;
+        hud::HudMarker::Placement place;
+        uint32_t order;  // in the shown list: ties in distance keep it
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<engine::Vec2> placed_;
     int shown_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Hit markers and damage numbers over the skeleton a blow struck, in a real battle scene.
 #include "game/art/hit_feedback.hpp"
 
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/combat/combat_setup.hpp"
 #include "game/enemies/skeleton_manager.hpp"
@@ -49,6 +50,22 @@ TEST_F(HitFeedbackTest, AHitShowsAMarkerAndItsDamageForUnderASecond) {
     EXPECT_EQ(layer->popsShown(), 0);
     EXPECT_EQ(find("HitMarker"), nullptr);
     EXPECT_TRUE(numbers().empty());
+}
+
+// Every frame places both on the canvas: the marker snaps in large and settles to its size, the
+// number beside it rises.
+TEST_F(HitFeedbackTest, TheMarkerSettlesAndTheNumberRisesFrameByFrame) {
+    toFirstWave();
+    firstSkeleton()->DamageSkeleton(7);
+    frames(1);
+    auto* marker = find("HitMarker")->getComponent<engine::RectTransform>();
+    auto* number = numbers().at(0)->gameObject().getComponent<engine::RectTransform>();
+    const float sizeFirst = marker->sizeDelta.x;
+    const float numberFirst = number->anchoredPosition.y - marker->anchoredPosition.y;
+    seconds(0.3f);
+    EXPECT_LT(marker->sizeDelta.x, sizeFirst);
+    EXPECT_FLOAT_EQ(marker->sizeDelta.x, layer->markerSize);
+    EXPECT_GT(number->anchoredPosition.y - marker->anchoredPosition.y, numberFirst + 1);
 }
 
 TEST_F(HitFeedbackTest, TheKillingBlowIsMarkedApart) {
