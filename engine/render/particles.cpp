@@ -44,6 +44,7 @@ void ParticleSystem::play() {
         seeded_ = true;
     }
     emitting_ = true;
+    stopAfterEmission_ = false;
     cycleTime_ = 0;
     rateCarry_ = 0;
     hasLast_ = false;
@@ -52,6 +53,7 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop(bool clear) {
     emitting_ = false;
+    stopAfterEmission_ = false;
     if (clear) particles_.clear();
 }
 
@@ -147,6 +149,7 @@ void ParticleSystem::simulate(float dt) {
         }
         lastPosition_ = here;
         hasLast_ = true;
+        if (stopAfterEmission_) stop();
     }
 
     if (destroyWhenFinished && !isAlive()) world().destroy(&gameObject());

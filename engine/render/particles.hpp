@@ -51,6 +51,7 @@ class ParticleSystem : public Component {
     // already asked for.
     std::vector<Particle> particles_;
     bool emitting_ = false;
+    bool stopAfterEmission_ = false;  // see stopAfterNextEmission
 
 public:
     bool destroyWhenFinished = false;  // a non-looping emitter removes its object once its last particle dies
@@ -61,6 +62,9 @@ public:
     void play();
     // Stops emitting; particles alive go on living unless `clear`.
     void stop(bool clear = false);
+    // Stops emitting once the next simulation step has emitted as usual: a trail let go where its
+    // carrier stopped still draws its last stretch up to there.
+    void stopAfterNextEmission() { stopAfterEmission_ = emitting_; }
     // Emits `count` particles now (scaled by the quality level like every other count).
     void emit(int count);
     bool isEmitting() const { return emitting_; }

@@ -101,10 +101,11 @@ void ProjectileFlight::impact(engine::Vec3 point, engine::Vec3 normal) {
         if (!combat::nameContains(trail, "Trail")) continue;
         trail.transform().setParent(nullptr, true);
         // Left where the shot ended it never moves again, so a trail that emits only along the way
-        // it moves would emit nothing more: stopped, it costs nothing once its last particle has
-        // faded, for the rest of its time. One that also emits over time goes on as it was.
+        // it moves emits nothing after its last stretch up to here: stopped then, it costs nothing
+        // once its last particle has faded, for the rest of its time. One that also emits over
+        // time goes on as it was.
         const engine::ParticleSettings& emits = effects[i]->settings;
-        if (emits.rateOverTime <= 0 && emits.burst <= 0) effects[i]->stop();
+        if (emits.rateOverTime <= 0 && emits.burst <= 0) effects[i]->stopAfterNextEmission();
         world().destroy(&trail, kTrailLifetime);
     }
     if (engine::GameObject* flight = projectileParticle.instance.get()) world().destroy(flight, kFlightEffectLifetime);

@@ -19,6 +19,15 @@ protected:
         p->playOnAwake = false;
         return *p;
     }
+    // A trail emitting `perMetre` particles along the way it moves, played and one frame on.
+    engine::ParticleSystem& playingTrail(float perMetre) {
+        engine::ParticleSettings s = steady(0);
+        s.rateOverDistance = perMetre;
+        auto& p = emitter(s);
+        p.play();
+        p.simulate(1.0f / 60);
+        return p;
+    }
     static engine::ParticleSettings steady(float rate) {
         engine::ParticleSettings s;
         s.rateOverTime = rate;
@@ -36,11 +45,7 @@ TEST_F(ParticlesTest, EmitsAtTheRateOverTime) {
 }
 
 TEST_F(ParticlesTest, EmitsAlongTheDistanceMovedForTrails) {
-    engine::ParticleSettings s = steady(0);
-    s.rateOverDistance = 5;
-    auto& p = emitter(s);
-    p.play();
-    p.simulate(1.0f / 60);
+    auto& p = playingTrail(5);
     for (int i = 1; i <= 20; ++i) {
         p.transform().setPosition({0, 0, 0.1f * static_cast<float>(i)});  // 2 metres in all
         p.simulate(1.0f / 60);
@@ -173,11 +178,7 @@ TEST_F(ParticlesTest, PlaysOnAwakeByDefaultAndStopsOnRequest) {
 // A stopped trail that is carried away and played again starts from where it is then: nothing is
 // strung along the way it was carried while it did not emit, and its old particles fly on as before.
 TEST_F(ParticlesTest, ATrailPlayedAgainAfterAMoveStartsWhereItIsNow) {
-    engine::ParticleSettings s = steady(0);
-    s.rateOverDistance = 10;
-    auto& p = emitter(s);
-    p.play();
-    p.simulate(1.0f / 60);
+    auto& p = playingTrail(10);
     p.transform().setPosition({0, 0, 1});
     p.simulate(1.0f / 60);
     const size_t along = p.particles().size();
@@ -193,6 +194,22 @@ TEST_F(ParticlesTest, ATrailPlayedAgainAfterAMoveStartsWhereItIsNow) {
     p.simulate(1.0f / 60);
     EXPECT_NEAR(static_cast<int>(p.particles().size() - along), 5, 1);
     for (size_t i = along; i < p.particles().size(); ++i) EXPECT_GE(p.particles()[i].position.z, 49.9f);
+}
+
+// Told to stop after its next emission, a trail still draws the stretch moved in that step and
+// then stops; played again before that step, it goes on emitting.
+TEST_F(ParticlesTest, AStopAfterTheNextEmissionDrawsThatStretchFirst) {
+    auto& p = playingTrail(10);
+    p.stopAfterNextEmission();
+    p.transform().setPosition({0, 0, 1});
+    p.simulate(1.0f / 60);
+    EXPECT_NEAR(static_cast<int>(p.particles().size()), 10, 1);
+    EXPECT_FALSE(p.isEmitting());
+    auto& q = playingTrail(10);
+    q.stopAfterNextEmission();
+    q.play();
+    q.simulate(1.0f / 60);
+    EXPECT_TRUE(q.isEmitting());
 }
 
 }  // namespace

@@ -161,9 +161,9 @@ TEST_F(ProjectileTest, ImpactSnapsToTheSurfaceLeavesEffectsAndTheContactStillLan
     EXPECT_EQ(named("Impact(Clone)"), nullptr);
 }
 
-// A trail left behind at the impact: one that emits only as it moves stops emitting there (it
-// never moves again) while its particles live out their lives; one that also emits over time, or
-// in bursts, goes on emitting as before.
+// A trail left behind at the impact: one that emits only as it moves draws its last stretch up to
+// the impact point and stops emitting there (it never moves again) while its particles live out
+// their lives; one that also emits over time, or in bursts, goes on emitting as before.
 struct LeftTrailCase {
     float rateOverTime;
     int burst;
@@ -188,7 +188,10 @@ TEST_P(LeftTrailTest, ATrailThatOnlyEmitsAsItMovesStopsWhereTheShotEnded) {
     }
     ASSERT_TRUE(left);
     EXPECT_EQ(left->isEmitting(), c.emitsAfterImpact);
-    EXPECT_FALSE(left->particles().empty());  // what it left along the way still shows
+    ASSERT_FALSE(left->particles().empty());  // what it left along the way still shows
+    float reach = -1;
+    for (const engine::Particle& q : left->particles()) reach = std::max(reach, q.position.z);
+    EXPECT_NEAR(reach, left->transform().position().z, 0.05f) << "the stretch up to the impact point is missing";
     seconds(0.5f);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->isAlive(), c.emitsAfterImpact);
