@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "packages/ai/ai_agent.hpp"
 
 namespace ai {
@@ -15,6 +16,15 @@ namespace {
 
 // Cells are capped so that a crowd spread very wide costs a bounded grid: they grow instead.
 constexpr uint32_t kMaxCells = 1u << 16;
+
+// Asks for every cache line of a transform to be brought near: an agent's step reads its parent
+// link at the front, its local placement in the middle and its remembered world place at the end,
+// and those lie on three or four lines of its object.
+void prefetchTransform(const engine::Transform& t) {
+    const char* p = reinterpret_cast<const char*>(&t);
+    for (size_t at = 0; at < sizeof(engine::Transform); at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(p + sizeof(engine::Transform) - 1);
+}
 
 // Never destroyed: a world torn down during the program's exit (a static one) still takes its agents
 // out of their crowd here, after the function-level statics are gone.
@@ -60,11 +70,11 @@ void Crowd::rebuild() {
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
     // The agents and their objects lie scattered: ask for an agent a few places ahead, and for the
-    // object of a nearer one, so that their reads overlap.
+    // transform of a nearer one, so that their reads overlap.
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(members_[i + 2 * kAhead]);
-        if (i + kAhead < n) __builtin_prefetch(&members_[i + kAhead]->gameObject());
+        if (i + kAhead < n) prefetchTransform(members_[i + kAhead]->transform());
         const engine::Vec3 p = members_[i]->transform().position();
         entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -111,15 +121,20 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     const size_t i = static_cast<size_t>(agent.crowdIndex_) + kAhead;
     if (agent.crowdIndex_ < 0 || i >= members_.size()) return;
     const AIAgent* a = members_[i];
-    // The walking settings, the target, and the agent's own state at either end of it.
-    __builtin_prefetch(&a->WalkSpeed);
-    __builtin_prefetch(&a->Target);
-    __builtin_prefetch(&a->facing_);
-    __builtin_prefetch(&a->state_);
-    // And the placement of a nearer one, whose fields have had time to arrive: its step reads and
-    // writes its transform.
+    // Its own state, the walking settings and the target: the front of the agent, up to Target.
+    const char* front = reinterpret_cast<const char*>(a);
+    const char* end = reinterpret_cast<const char*>(&a->Target + 1);
+    for (const char* p = front; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+    engine::detail::slotTable().prefetch(a->body_.id());
+    // And the placement and body of a nearer one, whose fields have had time to arrive: its step
+    // reads and writes its transform and asks its body whether the physics moves it.
     const AIAgent* nearer = members_[i - kAhead / 2];
-    __builtin_prefetch(&nearer->transform());
+    prefetchTransform(nearer->transform());
+    if (const engine::Rigidbody* rb = nearer->body_.get()) {
+        __builtin_prefetch(rb);
+        __builtin_prefetch(&rb->isKinematic);
+    }
 }
 
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
