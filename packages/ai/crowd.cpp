@@ -69,11 +69,15 @@ void Crowd::rebuild() {
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
-    // The agents and their objects lie scattered: ask for an agent a few places ahead, and for the
-    // transform of a nearer one, so that their reads overlap.
-    constexpr size_t kAhead = 4;
+    // The agents and their objects lie scattered: ask for an agent some places ahead (the link to
+    // its object at its front, its radius further on), and for the transform of a nearer one, so
+    // that their reads overlap. A member takes little work here: the distance must be long.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(members_[i + 2 * kAhead]);
+        if (i + 2 * kAhead < n) {
+            __builtin_prefetch(members_[i + 2 * kAhead]);
+            __builtin_prefetch(&members_[i + 2 * kAhead]->Radius);
+        }
         if (i + kAhead < n) prefetchTransform(members_[i + kAhead]->transform());
         const engine::Vec3 p = members_[i]->transform().position();
         entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
@@ -117,9 +121,17 @@ void Crowd::rebuild() {
 }
 
 void Crowd::prefetchAfter(const AIAgent& agent) const {
+    if (agent.crowdIndex_ < 0) return;
+    const size_t self = static_cast<size_t>(agent.crowdIndex_);
+    // A move forgets the world places of what the agent carries (a shield) as well: ask for the
+    // transforms its list of children names (the list was asked for a step ago), and for the next
+    // member's list (its transform was asked for two steps ago).
+    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
+    if (self + 1 < members_.size())
+        if (const auto& next = members_[self + 1]->transform().children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
-    const size_t i = static_cast<size_t>(agent.crowdIndex_) + kAhead;
-    if (agent.crowdIndex_ < 0 || i >= members_.size()) return;
+    const size_t i = self + kAhead;
+    if (i >= members_.size()) return;
     const AIAgent* a = members_[i];
     // Its own state, the walking settings and the target: the front of the agent, up to Target.
     const char* front = reinterpret_cast<const char*>(a);
@@ -128,8 +140,10 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     __builtin_prefetch(end - 1);
     engine::detail::slotTable().prefetch(a->body_.id());
     // And the placement and body of a nearer one, whose fields have had time to arrive: its step
-    // reads and writes its transform and asks its body whether the physics moves it.
+    // reads and writes its transform, names its object (by handle) to the physics when it moves,
+    // and asks its body whether the physics moves it.
     const AIAgent* nearer = members_[i - kAhead / 2];
+    __builtin_prefetch(&nearer->gameObject());
     prefetchTransform(nearer->transform());
     if (const engine::Rigidbody* rb = nearer->body_.get()) {
         __builtin_prefetch(rb);
