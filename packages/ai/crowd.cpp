@@ -47,15 +47,15 @@ void Crowd::add(AIAgent& agent) {
     if (agent.crowd_) return;
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
-    members_.push_back(&agent);
+    members_.push_back({&agent, &agent.transform()});
     changed_ = true;
 }
 
 void Crowd::remove(AIAgent& agent) {
     const int i = agent.crowdIndex_;
-    if (i < 0 || static_cast<size_t>(i) >= members_.size() || members_[static_cast<size_t>(i)] != &agent) return;
+    if (i < 0 || static_cast<size_t>(i) >= members_.size() || members_[static_cast<size_t>(i)].agent != &agent) return;
     members_[static_cast<size_t>(i)] = members_.back();
-    members_[static_cast<size_t>(i)]->crowdIndex_ = i;
+    members_[static_cast<size_t>(i)].agent->crowdIndex_ = i;
     members_.pop_back();
     agent.crowdIndex_ = -1;
     agent.crowd_ = nullptr;
@@ -69,21 +69,19 @@ void Crowd::rebuild() {
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
-    // The agents and their objects lie scattered: ask for an agent some places ahead (the link to
-    // its object at its front, its radius further on), and for the transform of a nearer one, so
-    // that their reads overlap. A member takes little work here: the distance must be long.
+    // The agents and their objects lie scattered: ask for an agent's radius some places ahead, and
+    // for the transform of a nearer one, so that their reads overlap. A member takes little work
+    // here: the distance must be long.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            __builtin_prefetch(members_[i + 2 * kAhead]);
-            __builtin_prefetch(&members_[i + 2 * kAhead]->Radius);
-        }
-        if (i + kAhead < n) prefetchTransform(members_[i + kAhead]->transform());
-        const engine::Vec3 p = members_[i]->transform().position();
-        entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
+        if (i + 2 * kAhead < n) __builtin_prefetch(&members_[i + 2 * kAhead].agent->Radius);
+        if (i + kAhead < n) prefetchTransform(*members_[i + kAhead].place);
+        const engine::Vec3 p = members_[i].place->position();
+        const float radius = members_[i].agent->Radius;
+        entries_[i] = {p.x, p.z, radius, 0};
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-        widest = std::max(widest, members_[i]->Radius);
+        widest = std::max(widest, radius);
     }
     // Two bodies overlap only closer than the sum of their radii: with cells that wide, every
     // neighbour is in the 3 x 3 cells around one's own.
@@ -128,11 +126,11 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // member's list (its transform was asked for two steps ago).
     for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
     if (self + 1 < members_.size())
-        if (const auto& next = members_[self + 1]->transform().children(); !next.empty()) __builtin_prefetch(next.data());
+        if (const auto& next = members_[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
     const size_t i = self + kAhead;
     if (i >= members_.size()) return;
-    const AIAgent* a = members_[i];
+    const AIAgent* a = members_[i].agent;
     // Its own state, the walking settings and the target: the front of the agent, up to Target.
     const char* front = reinterpret_cast<const char*>(a);
     const char* end = reinterpret_cast<const char*>(&a->Target + 1);
@@ -142,10 +140,10 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // And the placement and body of a nearer one, whose fields have had time to arrive: its step
     // reads and writes its transform, names its object (by handle) to the physics when it moves,
     // and asks its body whether the physics moves it.
-    const AIAgent* nearer = members_[i - kAhead / 2];
-    __builtin_prefetch(&nearer->gameObject());
-    prefetchTransform(nearer->transform());
-    if (const engine::Rigidbody* rb = nearer->body_.get()) {
+    const Member& nearer = members_[i - kAhead / 2];
+    __builtin_prefetch(&nearer.agent->gameObject());
+    prefetchTransform(*nearer.place);
+    if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->isKinematic);
     }
