@@ -422,3 +422,38 @@ TEST_F(AIAgentTest, AWalkerTurnedBySomethingElseTurnsBackToItsWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the physics moves the walker is asked again every step: a body made dynamic mid-battle
+// is steered by velocity from the next step on (the agent no longer moves its transform), and made
+// kinematic again it walks by transform once more.
+TEST_F(AIAgentTest, AWalkerWhoseBodyTurnsDynamicIsSteeredByVelocityFromTheNextStep) {
+    auto* floor = world.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    AIAgent* a = agent({0, 0.05f, 40}, true);
+    auto* rb = a->gameObject().getComponent<engine::Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 60;
+    rb->applySettings();
+    frames(30);
+    EXPECT_EQ(rb->velocity(), engine::Vec3{});  // walking by transform: nothing steers the body
+    const float walkedByTransform = 40 - a->transform().position().z;
+    EXPECT_GT(walkedByTransform, 0.8f);
+
+    rb->isKinematic = false;
+    rb->applySettings();
+    frames(2);  // at least one physics step
+    EXPECT_LT(rb->velocity().z, -0.05f);  // steered from its next step
+    frames(60);
+    EXPECT_NEAR(rb->velocity().z, -2.0f, 0.1f);
+
+    rb->isKinematic = true;
+    rb->applySettings();
+    const float before = a->transform().position().z;
+    frames(30);
+    EXPECT_NEAR(before - a->transform().position().z, 1.0f, 0.1f);  // 2 m/s by transform again
+}
+
+}  // namespace
