@@ -238,10 +238,16 @@ void AIAgent::faceTowards(Vec3 here, Vec3 point, float dt) {
     Vec3 to = flat(point - here);
     const float toSq = to.sqrLength();
     if (toSq < 1e-6f) return;
-    // The heading it set last, unless something else has turned it since.
+    // The heading it set last, unless something else has turned it since (or it never turned: a
+    // walker spawned facing its way). Then the heading is read from the rotation once and kept as
+    // if it had set it, so that a walker that never needs to turn does not pay the Euler read-back
+    // and the arc tangent every step.
     if (!(transform().localRotation() == facing_)) {
         yaw_ = transform().eulerAngles().y;
-        facingX_ = facingZ_ = 0;  // that heading's direction is not known: take the exact way below
+        facing_ = transform().localRotation();
+        const Vec3 forward = engine::Quat::euler(0, yaw_, 0) * Vec3{0, 0, 1};
+        facingX_ = forward.x, facingZ_ = forward.z;
+        // This step takes the exact way below, as a turn it did not set itself always has.
     } else {
         // Still facing the way it set (a walker mostly is): well under the degree that is left
         // alone, the angle is told from the direction it faces without the arc tangent. The margin

@@ -48,10 +48,25 @@ public:
     enum class AttackStyle : uint8_t { Melee = 0, Ranged = 1 };
     enum class State : uint8_t { Walking = 0, Attacking = 1, Hit = 2, Dead = 3 };
 
-    // Health points. CurrentHealth starts at StartingHealth when the agent is created; it may go below 0.
-    int StartingHealth = 100;
-    int CurrentHealth = 100;
+private:
+    // What every step reads and writes comes first, beside the component's own header, and the
+    // settings a step reads follow it up to Target: a horde's step then touches four cache lines
+    // of each agent instead of all six. Eight-byte members first, then four, then the small ones.
+    engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
+    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
+    Crowd* crowd_ = nullptr;           // set by Crowd while a member
+    engine::Vec3 knock_{};             // metres per second, on the ground
+    float attackTimer_ = 0;  // seconds until the next attack may land
+    float stunTimer_ = 0;    // seconds of stagger left
+    float yaw_ = 0;                    // degrees, the heading faceTowards last set
+    float facingX_ = 0, facingZ_ = 0;  // that heading as a world ground direction
+    uint32_t waypoint_ = 0;
+    int crowdIndex_ = -1;
+    State state_ = State::Walking;
+    bool bodyLooked_ = false;
+    int attacks_ = 0;  // not read by a step: here, it fills the word before the settings
 
+public:
     // Walking. With a dynamic Rigidbody on the object the agent steers its velocity (so pushes and
     // crowding come from the physics); otherwise (no body, or a kinematic one the physics sweeps
     // along) it moves its transform and keeps apart from the others of its crowd on the ground.
@@ -70,23 +85,27 @@ public:
 
     // Attacking.
     AttackStyle Style = AttackStyle::Melee;
-    int AttackDamage = 5;               // health points per landed attack
+    float AttackRange = 2;              // metres, ground distance to the target's origin
     float AttackInterval = 1.5f;        // seconds between two attacks (game time)
     float AttackWindup = 0.6f;          // seconds from coming into range to the first attack
-    float AttackRange = 2;              // metres, ground distance to the target's origin
+    int AttackDamage = 5;               // health points per landed attack
     engine::TemplateRef Projectile;     // ranged attacks: the shot's template (gets an EnemyProjectile)
     float ProjectileSpeed = 22;         // metres per second
     engine::Vec3 MuzzleOffset{0, 1.4f, 0.6f};  // local to the agent, metres
+
+    // What it walks to and attacks. Found by tag before the first frame when not set.
+    engine::Handle<engine::GameObject> Target;
+    engine::InternedText TargetTag = "Player";
+
+    // Health points. CurrentHealth starts at StartingHealth when the agent is created; it may go below 0.
+    int StartingHealth = 100;
+    int CurrentHealth = 100;
 
     // Reactions.
     float HitStunSeconds = 0.25f;       // no walking or attacking this long after a hit
     int DebrisChunks = 4;               // about how many chunks of bones it falls apart into at death
     float PartMass = 2;                 // kilograms of each chunk, for the push it gets
     int DebrisLayer = 2;                // layer of those chunks: outside the default cast layers
-
-    // What it walks to and attacks. Found by tag before the first frame when not set.
-    engine::Handle<engine::GameObject> Target;
-    engine::InternedText TargetTag = "Player";
 
     engine::Event<int> onDamaged;  // damage amount, after CurrentHealth was lowered
     engine::Event<> onDeath;       // once, when CurrentHealth first reaches 0 or below
@@ -140,24 +159,12 @@ private:
     void die(engine::Transform* attackerTransform, int ragdollForce);
     void fallApart(engine::Vec3 push);
 
-    // Eight-byte members first, then four, then the small ones together: a horde holds thousands.
+    // What only the death and the last hit's record hold. Eight-byte members first, then four: a
+    // horde holds thousands.
     std::vector<engine::Handle<engine::GameObject>> parts_;
-    engine::Quat facing_{0, 0, 0, 0};  // the local rotation that heading gave (none yet)
     engine::Handle<engine::GameObject> lastAttackerObject_;
-    engine::Handle<engine::Rigidbody> body_;  // its own rigid body, looked up at its first step
-    Crowd* crowd_ = nullptr;           // set by Crowd while a member
     std::optional<TargetType> lastAttacker_;
-    engine::Vec3 knock_{};             // metres per second, on the ground
-    float attackTimer_ = 0;  // seconds until the next attack may land
-    float stunTimer_ = 0;    // seconds of stagger left
-    float yaw_ = 0;                    // degrees, the heading faceTowards last set
-    float facingX_ = 0, facingZ_ = 0;  // that heading as a world ground direction (0, 0: not known)
-    uint32_t waypoint_ = 0;
-    int attacks_ = 0;
     int lastRagdollForce_ = 0;
-    int crowdIndex_ = -1;
-    State state_ = State::Walking;
-    bool bodyLooked_ = false;
 };
 
 }  // namespace ai

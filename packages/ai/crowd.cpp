@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "packages/ai/ai_agent.hpp"
 
 namespace ai {
@@ -15,6 +16,15 @@ namespace {
 
 // Cells are capped so that a crowd spread very wide costs a bounded grid: they grow instead.
 constexpr uint32_t kMaxCells = 1u << 16;
+
+// Asks for every cache line of a transform to be brought near: an agent's step reads its parent
+// link at the front, its local placement in the middle and its remembered world place at the end,
+// and those lie on three or four lines of its object.
+void prefetchTransform(const engine::Transform& t) {
+    const char* p = reinterpret_cast<const char*>(&t);
+    for (size_t at = 0; at < sizeof(engine::Transform); at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(p + sizeof(engine::Transform) - 1);
+}
 
 // Never destroyed: a world torn down during the program's exit (a static one) still takes its agents
 // out of their crowd here, after the function-level statics are gone.
@@ -37,15 +47,15 @@ void Crowd::add(AIAgent& agent) {
     if (agent.crowd_) return;
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
-    members_.push_back(&agent);
+    members_.push_back({&agent, &agent.transform()});
     changed_ = true;
 }
 
 void Crowd::remove(AIAgent& agent) {
     const int i = agent.crowdIndex_;
-    if (i < 0 || static_cast<size_t>(i) >= members_.size() || members_[static_cast<size_t>(i)] != &agent) return;
+    if (i < 0 || static_cast<size_t>(i) >= members_.size() || members_[static_cast<size_t>(i)].agent != &agent) return;
     members_[static_cast<size_t>(i)] = members_.back();
-    members_[static_cast<size_t>(i)]->crowdIndex_ = i;
+    members_[static_cast<size_t>(i)].agent->crowdIndex_ = i;
     members_.pop_back();
     agent.crowdIndex_ = -1;
     agent.crowd_ = nullptr;
@@ -59,17 +69,19 @@ void Crowd::rebuild() {
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
-    // The agents and their objects lie scattered: ask for an agent a few places ahead, and for the
-    // object of a nearer one, so that their reads overlap.
-    constexpr size_t kAhead = 4;
+    // The agents and their objects lie scattered: ask for an agent's radius some places ahead, and
+    // for the transform of a nearer one, so that their reads overlap. A member takes little work
+    // here: the distance must be long.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(members_[i + 2 * kAhead]);
-        if (i + kAhead < n) __builtin_prefetch(&members_[i + kAhead]->gameObject());
-        const engine::Vec3 p = members_[i]->transform().position();
-        entries_[i] = {p.x, p.z, members_[i]->Radius, 0};
+        if (i + 2 * kAhead < n) __builtin_prefetch(&members_[i + 2 * kAhead].agent->Radius);
+        if (i + kAhead < n) prefetchTransform(*members_[i + kAhead].place);
+        const engine::Vec3 p = members_[i].place->position();
+        const float radius = members_[i].agent->Radius;
+        entries_[i] = {p.x, p.z, radius, 0};
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-        widest = std::max(widest, members_[i]->Radius);
+        widest = std::max(widest, radius);
     }
     // Two bodies overlap only closer than the sum of their radii: with cells that wide, every
     // neighbour is in the 3 x 3 cells around one's own.
@@ -107,19 +119,34 @@ void Crowd::rebuild() {
 }
 
 void Crowd::prefetchAfter(const AIAgent& agent) const {
+    if (agent.crowdIndex_ < 0) return;
+    const size_t self = static_cast<size_t>(agent.crowdIndex_);
+    // A move forgets the world places of what the agent carries (a shield) as well: ask for the
+    // transforms its list of children names (the list was asked for a step ago), and for the next
+    // member's list (its transform was asked for two steps ago).
+    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
+    if (self + 1 < members_.size())
+        if (const auto& next = members_[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
-    const size_t i = static_cast<size_t>(agent.crowdIndex_) + kAhead;
-    if (agent.crowdIndex_ < 0 || i >= members_.size()) return;
-    const AIAgent* a = members_[i];
-    // The walking settings, the target, and the agent's own state at either end of it.
-    __builtin_prefetch(&a->WalkSpeed);
-    __builtin_prefetch(&a->Target);
-    __builtin_prefetch(&a->facing_);
-    __builtin_prefetch(&a->state_);
-    // And the placement of a nearer one, whose fields have had time to arrive: its step reads and
-    // writes its transform.
-    const AIAgent* nearer = members_[i - kAhead / 2];
-    __builtin_prefetch(&nearer->transform());
+    const size_t i = self + kAhead;
+    if (i >= members_.size()) return;
+    const AIAgent* a = members_[i].agent;
+    // Its own state, the walking settings and the target: the front of the agent, up to Target.
+    const char* front = reinterpret_cast<const char*>(a);
+    const char* end = reinterpret_cast<const char*>(&a->Target + 1);
+    for (const char* p = front; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+    engine::detail::slotTable().prefetch(a->body_.id());
+    // And the placement and body of a nearer one, whose fields have had time to arrive: its step
+    // reads and writes its transform, names its object (by handle) to the physics when it moves,
+    // and asks its body whether the physics moves it.
+    const Member& nearer = members_[i - kAhead / 2];
+    __builtin_prefetch(&nearer.agent->gameObject());
+    prefetchTransform(*nearer.place);
+    if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
+        __builtin_prefetch(rb);
+        __builtin_prefetch(&rb->isKinematic);
+    }
 }
 
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {

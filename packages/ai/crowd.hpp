@@ -7,6 +7,7 @@
 #include "engine/math/vec.hpp"
 
 namespace engine {
+class Transform;
 class World;
 }
 
@@ -54,8 +55,14 @@ private:
         uint32_t first = 0, count = 0;  // into binned_; count 0 outside the cells in use
     };
     engine::World& world_;
-    std::vector<AIAgent*> members_;  // each knows its index here
-    std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
+    // A member and its transform side by side: the rebuild and the read-ahead reach the transform
+    // without a wait on the agent's own memory first.
+    struct Member {
+        AIAgent* agent;
+        const engine::Transform* place;
+    };
+    std::vector<Member> members_;  // each agent knows its index here
+    std::vector<Entry> entries_;   // parallel to members_, as of the last rebuild
     std::vector<Cell> cells_;        // columns_ x rows_ (or more, left empty), row by row
     std::vector<uint32_t> usedCells_;  // the cells holding members, in order of first member
     std::vector<Binned> binned_;       // members sorted by cell

@@ -357,3 +357,103 @@ TEST_F(AIAgentTest, AKinematicWalkerIsKnockedBackByAHitAndWalksItOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walker placed facing its way has never turned itself: the heading it keeps for the cheap test
+// is read from the rotation it was given, in the world (under a spawn point turned any way), and
+// read again when something else turns it.
+struct PlacedFacingCase {
+    float parentYaw;  // degrees, the spawn point's turn
+    float off;        // degrees between the walker's world heading and its way
+};
+
+class PlacedFacingTest : public AIAgentTest, public ::testing::WithParamInterface<PlacedFacingCase> {};
+
+TEST_P(PlacedFacingTest, AWalkerPlacedFacingAlmostItsWayTurnsOnlyWhenADegreeOrMoreOff) {
+    const PlacedFacingCase c = GetParam();
+    engine::GameObject* spawnPoint = world.createObject("SpawnPoint");
+    spawnPoint->transform().setPosition({40, 0, 40});
+    spawnPoint->transform().setRotation(engine::Quat::euler(0, c.parentYaw, 0));
+    AIAgent* a = agent({40, 0, 40});
+    a->transform().setParent(&spawnPoint->transform(), true);
+    a->transform().setLocalRotation(engine::Quat::euler(0, 20, 0));  // world heading: parent + 20
+    const float heading = (c.parentYaw + 20) * engine::mathf::kDeg2Rad;
+    const auto wayAt = [&](float degreesOff) {
+        const float way = heading + degreesOff * engine::mathf::kDeg2Rad;
+        const engine::Vec3 here = a->transform().position();
+        return engine::Vec3{here.x + 1000 * engine::pmath::sin(way), 0, here.z + 1000 * engine::pmath::cos(way)};
+    };
+    a->Waypoints = {wayAt(0.3f)};
+    frames(3);  // a few steps facing its way: no turn, the heading is known from now on
+    const engine::Quat placed = engine::Quat::euler(0, 20, 0).normalized();
+    ASSERT_TRUE(a->transform().localRotation() == placed);
+    a->Waypoints = {wayAt(c.off)};
+    frames(2);
+    const bool turned = !(a->transform().localRotation() == placed);
+    EXPECT_EQ(turned, std::fabs(c.off) >= 1) << "parent " << c.parentYaw << ", off " << c.off;
+    if (turned) {  // and toward its way, not away from it
+        const engine::Vec3 f = a->transform().forward();
+        const float now = engine::pmath::atan2(f.x, f.z) - heading;
+        EXPECT_GT(engine::pmath::sin(now) * c.off, 0.0f) << "parent " << c.parentYaw << ", off " << c.off;
+    }
+}
+
+// The offsets -parentYaw put the way along the walker's local heading (its turn without the spawn
+// point's): a heading kept in the wrong frame would call that one straight ahead.
+INSTANTIATE_TEST_SUITE_P(Headings, PlacedFacingTest,
+                         ::testing::Values(PlacedFacingCase{0, 0.5f}, PlacedFacingCase{0, -0.95f}, PlacedFacingCase{0, 1.2f},
+                                           PlacedFacingCase{0, -20}, PlacedFacingCase{90, 0.95f}, PlacedFacingCase{90, -1.2f},
+                                           PlacedFacingCase{90, -90}, PlacedFacingCase{-135, 0.5f},
+                                           PlacedFacingCase{-135, 135}, PlacedFacingCase{-135, 179}));
+
+TEST_F(AIAgentTest, AWalkerTurnedBySomethingElseTurnsBackToItsWay) {
+    AIAgent* a = agent({0, 0, 40});
+    a->Waypoints = {engine::Vec3{0, 0, -1000}};  // straight along -z
+    a->transform().setRotation(engine::Quat::euler(0, 180, 0));
+    frames(3);
+    const engine::Quat facingItsWay = a->transform().localRotation();
+    a->transform().setRotation(engine::Quat::euler(0, 150, 0));  // a blow turns it 30 degrees
+    frames(1);
+    EXPECT_FALSE(a->transform().localRotation() == engine::Quat::euler(0, 150, 0).normalized());  // it turned at once
+    frames(30);
+    EXPECT_GT(engine::dot(a->transform().forward(), engine::Vec3{0, 0, -1}), 0.9998f);  // within about a degree
+    EXPECT_LT(angleBetween(a->transform().localRotation(), facingItsWay), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the physics moves the walker is asked again every step: a body made dynamic mid-battle
+// is steered by velocity from the next step on (the agent no longer moves its transform), and made
+// kinematic again it walks by transform once more.
+TEST_F(AIAgentTest, AWalkerWhoseBodyTurnsDynamicIsSteeredByVelocityFromTheNextStep) {
+    auto* floor = world.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    AIAgent* a = agent({0, 0.05f, 40}, true);
+    auto* rb = a->gameObject().getComponent<engine::Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 60;
+    rb->applySettings();
+    frames(30);
+    EXPECT_EQ(rb->velocity(), engine::Vec3{});  // walking by transform: nothing steers the body
+    const float walkedByTransform = 40 - a->transform().position().z;
+    EXPECT_GT(walkedByTransform, 0.8f);
+
+    rb->isKinematic = false;
+    rb->applySettings();
+    frames(2);  // at least one physics step
+    EXPECT_LT(rb->velocity().z, -0.05f);  // steered from its next step
+    frames(60);
+    EXPECT_NEAR(rb->velocity().z, -2.0f, 0.1f);
+
+    rb->isKinematic = true;
+    rb->applySettings();
+    const float before = a->transform().position().z;
+    frames(30);
+    EXPECT_NEAR(before - a->transform().position().z, 1.0f, 0.1f);  // 2 m/s by transform again
+}
+
+}  // namespace
