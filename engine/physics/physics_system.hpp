@@ -71,6 +71,8 @@ public:
     // in the queue; the next sync gives it to the body without visiting obj again. Anything else
     // (or a change of obj before that sync) leaves the move to be synced as any move is.
     void handOff(GameObject& obj);
+    // Hand-offs waiting for the next sync.
+    size_t handOffsWaiting() const { return handed_.size(); }
     // Called when an object with a record becomes active or inactive in the hierarchy.
     void noteActivity(GameObject& obj);
     // Called on an object with a record when the count of records below it changes.
