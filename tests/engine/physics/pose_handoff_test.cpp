@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "tests/engine/physics/physics_test_bodies.hpp"
+#include "tests/engine/physics/shielded_walker.hpp"
 
 namespace {
 
@@ -16,11 +17,8 @@ using engine::Quat;
 using engine::Vec3;
 
 constexpr float kStep = engine::test::kStep;
-constexpr int kWalkerLayer = 9;
-constexpr int kPlateLayer = 10;
 
-// A spawn point turned and set off the origin, a kinematic walker under it and, riding in the
-// walker's body, a plate with a solid box and a larger trigger box (a shielded skeleton's make-up).
+// A spawn point turned and set off the origin, and a shielded walker under it, a little scaled.
 struct Horde {
     engine::World world;
     GameObject* spawn = nullptr;
@@ -31,24 +29,10 @@ struct Horde {
         spawn = world.createObject("Spawn");
         spawn->transform().setPosition({0.3f, 0, -0.7f});
         spawn->transform().setRotation(Quat::euler(0, 30, 0));
-        walker = world.createObject("Walker", &spawn->transform());
-        walker->layer = kWalkerLayer;
+        const engine::test::ShieldedWalker w = engine::test::shieldedWalker(world, &spawn->transform());
+        walker = w.walker;
+        plate = w.plate;
         walker->transform().setLocalScale({1.1f, 1.1f, 1.1f});
-        walker->addComponent<engine::Rigidbody>()->isKinematic = true;
-        auto* capsule = walker->addComponent<engine::CapsuleCollider>();
-        capsule->radius = 0.35f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-        plate = world.createObject("Plate", &walker->transform());
-        plate->layer = kPlateLayer;
-        plate->transform().setLocalPosition({0, 1, 0.6f});
-        auto* solid = plate->addComponent<engine::BoxCollider>();
-        solid->size = {1, 1.2f, 0.12f};
-        solid->partOfParentBody = true;
-        auto* trigger = plate->addComponent<engine::BoxCollider>();
-        trigger->size = {1.6f, 1.8f, 0.8f};
-        trigger->isTrigger = true;
-        trigger->partOfParentBody = true;
         step();
     }
     void step() { world.tick(kStep); }

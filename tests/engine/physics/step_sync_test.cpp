@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "tests/engine/physics/physics_test_bodies.hpp"
+#include "tests/engine/physics/shielded_walker.hpp"
 #include "tests/engine/world_fixture.hpp"
 
 namespace {
@@ -13,27 +14,16 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr int kWalkerLayer = 9;
-constexpr int kPlateLayer = 10;
+using engine::test::kPlateLayer;
+using engine::test::kWalkerLayer;
 constexpr int kNewLayer = 13;
 
 class StepSyncTest : public testing_support::WorldTest {
 protected:
-    // A kinematic walker at the origin with a plate riding in its body 1 m in front.
     void build() {
-        walker = world.createObject("Walker");
-        walker->layer = kWalkerLayer;
-        walker->addComponent<engine::Rigidbody>()->isKinematic = true;
-        auto* capsule = walker->addComponent<engine::CapsuleCollider>();
-        capsule->height = 1.8f;
-        capsule->radius = 0.35f;
-        capsule->center = {0, 0.9f, 0};
-        plate = world.createObject("Plate", &walker->transform());
-        plate->layer = kPlateLayer;
-        plate->transform().setLocalPosition({0, 1, 1});
-        auto* solid = plate->addComponent<engine::BoxCollider>();
-        solid->size = {1, 1.2f, 0.12f};
-        solid->partOfParentBody = true;
+        const engine::test::ShieldedWalker w = engine::test::shieldedWalker(world);
+        walker = w.walker;
+        plate = w.plate;
         step();
     }
     void step() { world.tick(engine::test::kStep); }
