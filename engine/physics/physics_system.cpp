@@ -404,6 +404,20 @@ void PhysicsSystem::forgetMoves() {
     if (dirty_.capacity() > kDirtyRoomKept) std::vector<Handle<GameObject>>().swap(dirty_);
 }
 
+void PhysicsSystem::noteImpulseOwed(Rigidbody& rb) { pushed_.emplace_back(&rb); }
+
+void PhysicsSystem::payOwed(Body& b) {
+    Rigidbody* rb = b.rb;
+    if (!rb || !b.dynamic || b.id == kNoBody || rb->pendingImpulse_ == Vec3{}) return;
+    // An inactive body keeps what it is owed until it is back in the simulation.
+    if (!b.enabled) {
+        impulsesOwed_ = true;
+        return;
+    }
+    backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
+    rb->pendingImpulse_ = {};
+}
+
 void PhysicsSystem::syncBodies() {
     // Poses only of what moved (every move of an object that carries a body is reported); then
     // the records, in creation order, for their life, rebuilds, activation, layer and what their
@@ -414,15 +428,20 @@ void PhysicsSystem::syncBodies() {
     const uint64_t layerChanges = ObjectLayer::changes();
     const bool layers = layerChanges != layerChangesSeen_;
     layerChangesSeen_ = layerChanges;
-    // Velocity changes: owed since a force was added or a rebuild found one waiting; an inactive
-    // body keeps its debt, and the walk lists it as owed again.
+    // Velocity changes owed since a rebuild found one waiting or an inactive body kept its debt:
+    // every record pays; owed only by the bodies given a force since: those pay, from their list.
     const bool impulses = impulsesOwed_;
     const bool looks = activityNoted_;
     activityNoted_ = impulsesOwed_ = false;
     if (!layers && !looks && !impulses && !recordsGone_ && dirty_.empty()) {
+        for (const Handle<Rigidbody>& h : pushed_)
+            if (Rigidbody* rb = h.get(); rb && rb->gameObject().physicsBody_) payOwed(*rb->gameObject().physicsBody_);
+        pushed_.clear();
         forgetMoves();
         return;
     }
+    const bool pushed = !pushed_.empty();
+    pushed_.clear();
     recordsGone_ = false;
     size_t kept = 0;
     std::vector<Handle<GameObject>> hostsLeft;  // hosts whose riders went with their objects
@@ -440,16 +459,7 @@ void PhysicsSystem::syncBodies() {
             pool_->release(&b);
             continue;  // its object is gone, and with it the object's pointer to this record
         }
-        Rigidbody* rb = b.rb;
-        // An inactive body keeps what it is owed until it is back in the simulation.
-        if ((impulses || impulsesOwed_) && rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{}) {
-            if (b.enabled) {
-                backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
-                rb->pendingImpulse_ = {};
-            } else {
-                impulsesOwed_ = true;
-            }
-        }
+        if (impulses || pushed || impulsesOwed_) payOwed(b);
         if (kept != i) bodies_[kept] = bodies_[i];
         ++kept;
     }
@@ -654,7 +664,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     if (isKinematic) return;
-    systemOf(*this).noteImpulseOwed();
+    systemOf(*this).noteImpulseOwed(*this);
     float m = std::max(mass, 1e-4f);
     float step = world().timeState().fixedDeltaTime;
     switch (mode) {

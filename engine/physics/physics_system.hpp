@@ -78,7 +78,7 @@ public:
     // Called on an object with a record when the count of records below it changes.
     void noteBodiesBelow(GameObject& obj);
     // Called by a rigid body given a force: the next step pays what is owed.
-    void noteImpulseOwed() { impulsesOwed_ = true; }
+    void noteImpulseOwed(Rigidbody& rb);
     // Called by an object's destructor while it has a record or a move waiting: neither may point at it any more.
     void objectDestroyed(GameObject& obj);
 
@@ -105,6 +105,8 @@ private:
     // The moved objects and hand-offs, in the order they moved; the list is empty after.
     void syncMovedList();
     void forgetMoves();
+    // Gives the body what its rigid body is owed, when the simulation can take it.
+    void payOwed(Body& b);
     GameObject* objectOf(uint64_t userData) const;
 
     std::unique_ptr<PhysicsWorld> backend_;
@@ -132,6 +134,7 @@ private:
     // What the step's look at the records must see (see syncBodies).
     bool activityNoted_ = false;     // some record's activity changed
     bool impulsesOwed_ = false;      // some rigid body may hold a velocity change owed to its body
+    std::vector<Handle<Rigidbody>> pushed_;  // rigid bodies given a force since (once each force)
     bool recordsGone_ = false;       // some record's object was destroyed
     uint64_t layerChangesSeen_ = 0;  // ObjectLayer::changes() at the last step's sync
     std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild

@@ -116,6 +116,7 @@ TEST_P(OwedVelocityTest, IsPaidWhenTheBodyIsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwedVelocityTest,
     ::testing::Values(
+        OwedCase{"Active", [](engine::Rigidbody&) {}, [](engine::Rigidbody&) {}},
         OwedCase{"Inactive", [](engine::Rigidbody& rb) { rb.gameObject().setActive(false); },
                  [](engine::Rigidbody& rb) { rb.gameObject().setActive(true); }},
         // Pushed while its record still holds a kinematic body: paid at the rebuild that makes it dynamic.
