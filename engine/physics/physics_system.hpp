@@ -63,7 +63,8 @@ public:
     // The object's body, or none while it has no collider or waits for a rebuild.
     BodyId bodyIdOf(const GameObject& obj) const;
     // Called when an object's transform changes or it is (de)activated; returns false when the
-    // system does not need to hear of it (its own write-back after a step). Queries bring only
+    // system does not need to hear of it (its own write-back after a step, or a move of an object
+    // whose hand-off still waits: that entry stands for the move, now synced in full). Queries bring only
     // these objects, their subtrees and rebuilt bodies up to date, not every body.
     bool noteMoved(GameObject& obj);
     // A mover's hand-off right after its move (a walker's, once a step): when the body needs
