@@ -70,7 +70,7 @@ nlohmann::json objectToJson(GameObject& o) {
     j["activeSelf"] = o.activeSelf();
     j["activeInHierarchy"] = o.activeInHierarchy();
     j["tag"] = o.tag;
-    j["layer"] = o.layer;
+    j["layer"] = static_cast<int>(o.layer);
     Vec3 p = o.transform().position();
     Vec3 e = o.transform().eulerAngles();
     j["position"] = vec({p.x, p.y, p.z});

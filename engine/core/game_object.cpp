@@ -1,16 +1,25 @@
 // Scene objects: activation, component attachment and lookups.
 #include "engine/core/game_object.hpp"
 
+#include <atomic>
+
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
 
 namespace engine {
 
+namespace {
+std::atomic<uint64_t> gLayerChanges{0};
+}  // namespace
+
+uint64_t ObjectLayer::changes() { return gLayerChanges.load(std::memory_order_relaxed); }
+void ObjectLayer::countChange() { gLayerChanges.fetch_add(1, std::memory_order_relaxed); }
+
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world), transform_(*this) {}
 
 GameObject::~GameObject() {
     components_.clear();
-    if (physicsBody_) world_->physics().objectDestroyed(*this);
+    if (physicsBody_ || movedQueued_) world_->physics().objectDestroyed(*this);
 }
 
 void GameObject::refreshActiveInHierarchy() {
@@ -19,6 +28,7 @@ void GameObject::refreshActiveInHierarchy() {
     // Children follow only their own flag and this one's, so an unchanged flag leaves them right.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (physicsBody_) world_->physics().noteActivity(*this);
     for (auto& c : components_) c->ownerActive_ = now;
     for (Transform* ch : transform_.children()) ch->gameObject().refreshActiveInHierarchy();
 }
@@ -28,6 +38,7 @@ void GameObject::countBodiesAbove(int delta) {
         GameObject& a = t->gameObject();
         a.bodiesBelow_ = static_cast<uint32_t>(static_cast<int64_t>(a.bodiesBelow_) + delta);
         a.refreshMoveNotice();
+        if (a.physicsBody_) world_->physics().noteBodiesBelow(a);
     }
 }
 

@@ -18,6 +18,32 @@ namespace engine {
 class World;
 struct PhysicsBody;
 
+// An object's layer (0..31), read and written as an int. The physics keeps each body's layer in its
+// own record and has no other way to learn of a change: a change of the layer of an object it keeps
+// a record for is counted, so that a step compares the layers of all its records only after one.
+class ObjectLayer {
+public:
+    ObjectLayer(int value = 0) : value_(value), watched_(0) {}
+    // A copy takes the value only: the watch belongs to the object the layer is on.
+    ObjectLayer(const ObjectLayer& o) : value_(o.value_), watched_(0) {}
+    ObjectLayer& operator=(const ObjectLayer& o) { return *this = static_cast<int>(o); }
+    ObjectLayer& operator=(int value) {
+        if (watched_ && value != value_) countChange();
+        value_ = value;
+        return *this;
+    }
+    operator int() const { return value_; }
+    // Changes counted so far, on every world's objects.
+    static uint64_t changes();
+
+private:
+    friend class PhysicsSystem;
+    static void countChange();
+    int value_ : 31;
+    unsigned watched_ : 1;  // the physics keeps a record for the object
+};
+static_assert(sizeof(ObjectLayer) == sizeof(int), "a layer fills one int, beside the object's flags");
+
 class GameObject : public Trackable {
 public:
     GameObject(World& world, std::string name);
@@ -25,7 +51,7 @@ public:
 
     std::string name;
     InternedText tag = "Untagged";  // one of a few words, stored once for every object that has it
-    int layer = 0;  // 0..31
+    ObjectLayer layer = 0;  // 0..31
     // Survives scene loads (only meaningful on root objects).
     bool dontDestroyOnLoad = false;
 

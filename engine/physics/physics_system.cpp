@@ -22,6 +22,10 @@ struct PhysicsBody {
     Rigidbody* rb = nullptr;
     // What the back-end was last told, so an unchanged state costs no call.
     bool enabled = true;
+    // Beside the flag above, in what was padding: notices since the last sync.
+    bool look = false;         // its object's activity changed (the step's sync looks at it)
+    bool handed = false;       // a hand-off of its pose waits in the moved list
+    bool handedStale = false;  // its object changed after that hand-off: it is synced the long way
     int layer = 0;
     bool dirty = true;
     bool dynamic = false;
@@ -62,6 +66,7 @@ void PhysicsSystem::markDirty(GameObject& obj) {
         bodies_.push_back(b);
         b->obj = &obj;
         obj.physicsBody_ = b;
+        obj.layer.watched_ = 1;  // records stay for the object's life, and so does the watch
         obj.refreshMoveNotice();
         obj.countBodiesAbove(1);
     }
@@ -70,14 +75,57 @@ void PhysicsSystem::markDirty(GameObject& obj) {
 }
 
 void PhysicsSystem::objectDestroyed(GameObject& obj) {
-    if (obj.physicsBody_) obj.physicsBody_->obj = nullptr;  // the record goes at the next sync
+    if (obj.physicsBody_) {
+        obj.physicsBody_->obj = nullptr;  // the record goes at the next step's sync
+        recordsGone_ = true;
+    }
+    if (obj.movedQueued_) movedGone_ = true;
 }
 
 bool PhysicsSystem::noteMoved(GameObject& obj) {
     // The write-back puts bodies where they already are, and carries the bodies riding on them itself.
     if (writingBack_) return false;
-    moved_.push_back(&obj);
+    Body* b = obj.physicsBody_;
+    if (!handed_.empty()) {
+        // Its hand-off keeps its place in the queue and is now synced the long way; the object is
+        // told nothing, so that each later move comes here too.
+        if (b && b->handed) {
+            b->handedStale = true;
+            return false;
+        }
+        if (obj.bodiesBelow_ != 0 && !(b && b->riders == obj.bodiesBelow_)) handedAllStale_ = true;
+    }
+    moved_.push_back({&obj, obj.handleId()});
     return true;
+}
+
+void PhysicsSystem::handOff(GameObject& obj) {
+    // Its entry is the last one (nothing else moved since its own first move) and still its own.
+    if (moved_.empty() || moved_.back().obj != &obj) return;
+    if (movedGone_ && moved_.back().id != obj.handleId()) return;  // a destroyed object's entry at the same address
+    Body* b = obj.physicsBody_;
+    // Nothing but the pose to hand: no rebuild, rider, body of the simulation's, (de)activation,
+    // new layer, or body below it other than its riders.
+    if (!b || b->dirty || b->host || b->dynamic || b->id == kNoBody || b->riders != obj.bodiesBelow_) return;
+    if (!obj.activeInHierarchy() || !b->enabled || b->layer != obj.layer) return;
+    if (handed_.empty()) layerChangesAtHandOff_ = ObjectLayer::changes();
+    moved_.back() = {nullptr, {static_cast<uint32_t>(handed_.size()), 0}};
+    handed_.push_back({b, obj.transform().position(), obj.transform().rotation()});
+    b->handed = true;
+    b->handedStale = false;
+    obj.movedQueued_ = false;
+    obj.refreshMoveNotice();
+}
+
+void PhysicsSystem::noteActivity(GameObject& obj) {
+    Body* b = obj.physicsBody_;
+    b->look = true;
+    if (b->handed) b->handedStale = true;
+    activityNoted_ = true;
+}
+
+void PhysicsSystem::noteBodiesBelow(GameObject& obj) {
+    if (Body* b = obj.physicsBody_; b && b->handed) b->handedStale = true;
 }
 
 Rigidbody* PhysicsSystem::rigidbodyOf(GameObject& obj) {
@@ -165,6 +213,7 @@ void PhysicsSystem::rebuild(Body& b) {
     keepPlanesAlone(*obj, rb != nullptr, triggerShapes);
     b.rb = rb;
     b.dynamic = rb && !rb->isKinematic;
+    if (b.dynamic && rb->pendingImpulse_ != Vec3{}) impulsesOwed_ = true;  // owed before it could be paid
     // Only triggers: the body itself is the trigger volume.
     const bool allTriggers = d.shapes.empty();
     if (allTriggers) d.shapes = std::move(triggerShapes);
@@ -289,6 +338,7 @@ void PhysicsSystem::followPose(Body& b, Vec3 position, const Quat& rotation) {
 bool PhysicsSystem::syncOne(Body& b, bool moved) {
     GameObject* obj = b.obj;
     if (!obj) return false;
+    if (moved) b.handed = false;  // synced in full here: a hand-off of it, if one waits, is spent
     const bool rebuilt = b.dirty;
     if (rebuilt) rebuild(b);  // a rebuilt body starts where its object stands
     if (b.host) return syncRider(b, moved && !rebuilt);
@@ -315,29 +365,91 @@ bool PhysicsSystem::syncOne(Body& b, bool moved) {
     return true;
 }
 
-void PhysicsSystem::forgetMoves() {
-    for (auto& h : moved_)
-        if (GameObject* o = h.get()) {
-            o->movedQueued_ = false;
-            o->refreshMoveNotice();
+void PhysicsSystem::syncMovedList() {
+    const bool layers = !handed_.empty() && ObjectLayer::changes() != layerChangesAtHandOff_;
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        GameObject* o = moved_[i].obj;
+        if (!o) {
+            const HandedOff& h = handed_[moved_[i].id.index];
+            Body& b = *h.body;
+            if (!b.handed || !b.obj) continue;  // synced in full since (a walk from above), or gone
+            b.handed = false;
+            // A rebuild since (waiting or done) may have made it something else than the body it handed to.
+            if (b.handedStale || b.dirty || b.host || b.dynamic || b.id == kNoBody || handedAllStale_ || layers) {
+                syncSubtree(*b.obj);  // as the move would have been
+                continue;
+            }
+            backend_->setPose(b.id, h.position, h.rotation);
+            followPose(b, h.position, h.rotation);
+            continue;
         }
+        if (movedGone_) {  // some moved object went since: only entries whose handle still holds
+            Trackable* t = detail::slotTable().get(moved_[i].id);
+            o = t ? static_cast<GameObject*>(t) : nullptr;
+            if (!o) continue;
+        }
+        o->movedQueued_ = false;
+        o->refreshMoveNotice();
+        syncSubtree(*o);
+    }
     moved_.clear();
+    handed_.clear();
+    movedGone_ = handedAllStale_ = false;
+}
+
+void PhysicsSystem::forgetMoves() {
     dirty_.clear();
     // A horde's spawn marks every new body many times over (each collider and body added): the
     // list's room for that burst goes back once it is drained, while the few a frame marks later keep theirs.
     if (dirty_.capacity() > kDirtyRoomKept) std::vector<Handle<GameObject>>().swap(dirty_);
 }
 
+void PhysicsSystem::noteImpulseOwed(Rigidbody& rb) { pushed_.emplace_back(&rb); }
+
+void PhysicsSystem::payOwed(Body& b) {
+    Rigidbody* rb = b.rb;
+    if (!rb || !b.dynamic || b.id == kNoBody || rb->pendingImpulse_ == Vec3{}) return;
+    // An inactive body keeps what it is owed until it is back in the simulation.
+    if (!b.enabled) {
+        impulsesOwed_ = true;
+        return;
+    }
+    backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
+    rb->pendingImpulse_ = {};
+}
+
 void PhysicsSystem::syncBodies() {
     // Poses only of what moved (every move of an object that carries a body is reported); then
-    // every record for its life, rebuilds, activation, layer and what its rigid body is owed.
-    for (size_t i = 0; i < moved_.size(); ++i)
-        if (GameObject* o = moved_[i].get()) syncSubtree(*o);
+    // the records, in creation order, for their life, rebuilds, activation, layer and what their
+    // rigid bodies are owed. A record is looked at only when it can have something to do: its
+    // object gone, a rebuild or an activity change waiting (each marked on the record), or a layer
+    // changed somewhere (counted, not marked: then every record compares).
+    syncMovedList();
+    const uint64_t layerChanges = ObjectLayer::changes();
+    const bool layers = layerChanges != layerChangesSeen_;
+    layerChangesSeen_ = layerChanges;
+    // Velocity changes owed since a rebuild found one waiting or an inactive body kept its debt:
+    // every record pays; owed only by the bodies given a force since: those pay, from their list.
+    const bool impulses = impulsesOwed_;
+    const bool looks = activityNoted_;
+    activityNoted_ = impulsesOwed_ = false;
+    if (!layers && !looks && !impulses && !recordsGone_ && dirty_.empty()) {
+        for (const Handle<Rigidbody>& h : pushed_)
+            if (Rigidbody* rb = h.get(); rb && rb->gameObject().physicsBody_) payOwed(*rb->gameObject().physicsBody_);
+        pushed_.clear();
+        forgetMoves();
+        return;
+    }
+    const bool pushed = !pushed_.empty();
+    pushed_.clear();
+    recordsGone_ = false;
     size_t kept = 0;
     std::vector<Handle<GameObject>> hostsLeft;  // hosts whose riders went with their objects
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Body& b = *bodies_[i];
-        if (!syncOne(b, false)) {
+        const bool look = layers || b.look || b.dirty || !b.obj;
+        b.look = false;
+        if (look && !syncOne(b, false)) {
             backend_->destroyBody(b.id);
             backend_->destroyBody(b.triggerId);
             if (GameObject* host = b.host.get(); host && host->physicsBody_) {
@@ -347,12 +459,7 @@ void PhysicsSystem::syncBodies() {
             pool_->release(&b);
             continue;  // its object is gone, and with it the object's pointer to this record
         }
-        Rigidbody* rb = b.rb;
-        // An inactive body keeps what it is owed until it is back in the simulation.
-        if (rb && b.dynamic && b.id != kNoBody && rb->pendingImpulse_ != Vec3{} && b.enabled) {
-            backend_->addForce(b.id, rb->pendingImpulse_, ForceMode::VelocityChange);
-            rb->pendingImpulse_ = {};
-        }
+        if (impulses || pushed || impulsesOwed_) payOwed(b);
         if (kept != i) bodies_[kept] = bodies_[i];
         ++kept;
     }
@@ -381,8 +488,7 @@ void PhysicsSystem::syncMoved() {
     for (auto& h : dirty_)
         if (GameObject* o = h.get())
             if (Body* b = o->physicsBody_; b && b->dirty) syncOne(*b, false);
-    for (size_t i = 0; i < moved_.size(); ++i)
-        if (GameObject* o = moved_[i].get()) syncSubtree(*o);
+    syncMovedList();
     forgetMoves();
 }
 
@@ -391,11 +497,12 @@ void PhysicsSystem::step(float dt) {
     // Bodies without colliders integrate here (what they carry follows through the moves they report).
     for (auto& bp : bodies_) {
         Body& b = *bp;
-        if (b.id != kNoBody) continue;  // the record's own fields first: most bodies stop here
+        // The record's own fields first: most bodies stop here, riders (no body, no rigid body) too.
+        if (b.id != kNoBody || !b.rb) continue;
         GameObject* obj = b.obj;
         if (!obj || !obj->activeInHierarchy()) continue;
         Rigidbody* rb = b.rb;
-        if (!rb || rb->isKinematic) continue;
+        if (rb->isKinematic) continue;
         rb->velocity_ += rb->pendingImpulse_;
         rb->pendingImpulse_ = {};
         if (rb->useGravity) rb->velocity_ += gravity_ * dt;
@@ -557,6 +664,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     if (isKinematic) return;
+    systemOf(*this).noteImpulseOwed(*this);
     float m = std::max(mass, 1e-4f);
     float step = world().timeState().fixedDeltaTime;
     switch (mode) {

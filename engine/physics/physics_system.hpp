@@ -63,10 +63,24 @@ public:
     // The object's body, or none while it has no collider or waits for a rebuild.
     BodyId bodyIdOf(const GameObject& obj) const;
     // Called when an object's transform changes or it is (de)activated; returns false when the
-    // system does not need to hear of it (its own write-back after a step). Queries bring only
+    // system does not need to hear of it (its own write-back after a step, or a move of an object
+    // whose hand-off still waits: that entry stands for the move, now synced in full). Queries bring only
     // these objects, their subtrees and rebuilt bodies up to date, not every body.
     bool noteMoved(GameObject& obj);
-    // Called by an object's destructor: its record must not point at it any more.
+    // A mover's hand-off right after its move (a walker's, once a step): when the body needs
+    // nothing but the new pose, the pose is read now, while obj is at hand, and waits in obj's place
+    // in the queue; the next sync gives it to the body without visiting obj again. Anything else
+    // (or a change of obj before that sync) leaves the move to be synced as any move is.
+    void handOff(GameObject& obj);
+    // Hand-offs waiting for the next sync.
+    size_t handOffsWaiting() const { return handed_.size(); }
+    // Called when an object with a record becomes active or inactive in the hierarchy.
+    void noteActivity(GameObject& obj);
+    // Called on an object with a record when the count of records below it changes.
+    void noteBodiesBelow(GameObject& obj);
+    // Called by a rigid body given a force: the next step pays what is owed.
+    void noteImpulseOwed(Rigidbody& rb);
+    // Called by an object's destructor while it has a record or a move waiting: neither may point at it any more.
     void objectDestroyed(GameObject& obj);
 
 private:
@@ -89,13 +103,41 @@ private:
     void syncSubtree(GameObject& obj);
     // The bodies of obj's children (and theirs), after obj moved; b is obj's own record, if any.
     void syncBelow(GameObject& obj, const Body* b);
+    // The moved objects and hand-offs, in the order they moved; the list is empty after.
+    void syncMovedList();
     void forgetMoves();
+    // Gives the body what its rigid body is owed, when the simulation can take it.
+    void payOwed(Body& b);
     GameObject* objectOf(uint64_t userData) const;
 
     std::unique_ptr<PhysicsWorld> backend_;
     std::unique_ptr<PhysicsBodyPool> pool_;          // where the records below live
     std::vector<Body*> bodies_;                      // creation order, for deterministic delivery
-    std::vector<Handle<GameObject>> moved_;          // objects moved since the last sync
+    // Objects moved since the last sync, in the order they first moved. The pointer is used as it
+    // is unless a moved object has been destroyed since (movedGone_): then its handle must hold.
+    // A hand-off's entry has no object; its id.index is its place in handed_.
+    struct Moved {
+        GameObject* obj;
+        HandleId id;
+    };
+    struct HandedOff {
+        Body* body;  // records go only in a step's sync, after the moves: it cannot dangle
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<Moved> moved_;
+    std::vector<HandedOff> handed_;
+    bool movedGone_ = false;
+    // Since the first hand-off: something that carries other bodies moved (it may carry a handed-off
+    // one), and the count of layer changes then (a changed layer sends every hand-off the long way).
+    bool handedAllStale_ = false;
+    uint64_t layerChangesAtHandOff_ = 0;
+    // What the step's look at the records must see (see syncBodies).
+    bool activityNoted_ = false;     // some record's activity changed
+    bool impulsesOwed_ = false;      // some rigid body may hold a velocity change owed to its body
+    std::vector<Handle<Rigidbody>> pushed_;  // rigid bodies given a force since (once each force)
+    bool recordsGone_ = false;       // some record's object was destroyed
+    uint64_t layerChangesSeen_ = 0;  // ObjectLayer::changes() at the last step's sync
     std::vector<Handle<GameObject>> dirty_;          // objects whose body waits for a rebuild
     static constexpr size_t kDirtyRoomKept = 1024;   // entries of room dirty_ keeps when drained
     bool writingBack_ = false;                       // poses are being copied from the simulation

@@ -218,6 +218,9 @@ void AIAgent::steer(float dt, Vec3 here, bool inRange, const Vec3* targetAt) {
         knock_ = engine::mathf::moveTowards(knock_, Vec3{}, SteeringAcceleration * dt);
         if (crowd_) step += crowd_->separation(*this, SeparationSpeed * dt);
         if (step != Vec3{}) transform().setPosition(here + step);
+        // The new pose is read for its body now, while this walker's data is at hand: the next
+        // query or step gives it to the body without coming back to this walker.
+        world().physics().handOff(gameObject());
     }
 }
 
