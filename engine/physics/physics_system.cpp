@@ -44,6 +44,12 @@ struct PhysicsBody {
 // The records side by side: every step walks all of them, up to three times.
 struct PhysicsBodyPool : RecordPool<PhysicsBody> {};
 
+namespace {
+// A body the sync can hand a pose to and be done: built, of its own (not a rider's shapes), not
+// moved by the simulation, and in the back-end.
+bool takesPoseAlone(const PhysicsBody& b) { return !b.dirty && !b.host && !b.dynamic && b.id != kNoBody; }
+}  // namespace
+
 struct PhysicsSystem::PendingContact {
     ContactEvent::Type type;
     Handle<GameObject> a, b;
@@ -106,7 +112,7 @@ void PhysicsSystem::handOff(GameObject& obj) {
     Body* b = obj.physicsBody_;
     // Nothing but the pose to hand: no rebuild, rider, body of the simulation's, (de)activation,
     // new layer, or body below it other than its riders.
-    if (!b || b->dirty || b->host || b->dynamic || b->id == kNoBody || b->riders != obj.bodiesBelow_) return;
+    if (!b || !takesPoseAlone(*b) || b->riders != obj.bodiesBelow_) return;
     if (!obj.activeInHierarchy() || !b->enabled || b->layer != obj.layer) return;
     if (handed_.empty()) layerChangesAtHandOff_ = ObjectLayer::changes();
     moved_.back() = {nullptr, {static_cast<uint32_t>(handed_.size()), 0}};
@@ -375,7 +381,7 @@ void PhysicsSystem::syncMovedList() {
             if (!b.handed || !b.obj) continue;  // synced in full since (a walk from above), or gone
             b.handed = false;
             // A rebuild since (waiting or done) may have made it something else than the body it handed to.
-            if (b.handedStale || b.dirty || b.host || b.dynamic || b.id == kNoBody || handedAllStale_ || layers) {
+            if (b.handedStale || !takesPoseAlone(b) || handedAllStale_ || layers) {
                 syncSubtree(*b.obj);  // as the move would have been
                 continue;
             }

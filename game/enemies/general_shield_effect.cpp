@@ -13,7 +13,7 @@ void GeneralShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(liste
 
 void GeneralShieldEffect::start() {
     isShielActive = true;
-    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger));
+    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger, solid_));
 }
 
 void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }

@@ -29,11 +29,12 @@ inline PrefetchOrder& shieldOrder() {
 }
 
 // What the per-frame rule reads away from the shield's own component: its solid collider (the
-// first of its shape on the object, as built) and the trigger.
+// first of its shape on the object, as built, kept in `solidSeen` for the rule) and the trigger.
 template <class Shape>
-PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Shape>& trigger) {
+PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Shape>& trigger,
+                               engine::Handle<Shape>& solidSeen) {
     PrefetchOrder::Places p;
-    Shape* solid = obj.getComponent<Shape>();
+    Shape* solid = solidCollider<Shape>(obj, solidSeen);
     p.at[0] = solid;
     p.at[1] = trigger.get();
     p.handles[0] = engine::Handle<Shape>(solid).id();

@@ -14,7 +14,7 @@ void WizardShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(listed
 
 void WizardShieldEffect::start() {
     isShielActive = true;
-    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger));
+    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger, solid_));
 }
 
 void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
