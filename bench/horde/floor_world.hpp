@@ -42,8 +42,9 @@ private:
 
     FloorSettings settings_;
     // Bullet's default pair search: cheaper than the game's for these few moving shapes, so the
-    // floor stays the lowest it can be.
-    engine::PhysicsWorld world_{engine::PhysicsWorld::PairSearch::AsBodiesMove};
+    // floor stays the lowest it can be. Every walker's bounds at every move, as raw Bullet pays them.
+    engine::PhysicsWorld world_{engine::PhysicsWorld::PairSearch::AsBodiesMove,
+                                engine::PhysicsWorld::CrowdBounds::EveryMove};
     std::vector<engine::BodyId> walkers_;
     std::vector<engine::BodyId> shots_;
     double accumulator_ = 0;

@@ -2,6 +2,8 @@
 #include "engine/physics/bullet_world.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +11,20 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 namespace engine {
+
+namespace {
+
+// Metres from a body's origin within which all of its shape lies, with the reach Bullet gives
+// contacts beyond a shape (and a little for rounding).
+float reachOf(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 corner(std::max(std::abs(lo.x()), std::abs(hi.x())), std::max(std::abs(lo.y()), std::abs(hi.y())),
+                           std::max(std::abs(lo.z()), std::abs(hi.z())));
+    return static_cast<float>(corner.length() + gContactBreakingThreshold) + 0.01f;
+}
+
+}  // namespace
 
 bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     const int la = a->getUserIndex(), lb = b->getUserIndex();
@@ -42,6 +58,8 @@ void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        // The crowd's were paid before the step wherever something can meet it (payOwedForStep).
+        if (crowdBoundsOwed && o->isKinematicObject() && o->hasContactResponse()) continue;
         const int slot = slotOf(*o);
         if (records && slot >= 0 && static_cast<size_t>(slot) < records->size() &&
             (*records)[static_cast<size_t>(slot)].freshStamp == stamp)
@@ -50,8 +68,12 @@ void StepWorld::updateAabbs() {
     }
 }
 
-PhysicsWorld::Impl::Impl(PairSearch search) {
+PhysicsWorld::Impl::Impl(PairSearch search, CrowdBounds bounds) {
     world.records = &records;
+    crowdBoundsWhereMet = bounds == CrowdBounds::WhereMet;
+    world.crowdBoundsOwed = crowdBoundsWhereMet;
+    // Every pair whose leaves parted ends at the next step, whatever order the pairs were found in.
+    broadphase.m_cupdates = 100;
     world.setGravity(btVector3(0, btScalar(-9.81), 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Once per step: a crowd whose bounds move every step would otherwise search the trees for
@@ -100,15 +122,25 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
     if (r.inWorld || !r.alive || !r.enabled) return;
     // The proxy's group is the layer bit so broadphase hits can be sorted by layer; the pair
     // filter above decides what actually pairs.
-    world.addRigidBody(r.body.get(), static_cast<int>(r.layerBits()), -1);
+    r.groupBits = r.layerBits();
+    world.addRigidBody(r.body.get(), static_cast<int>(r.groupBits), -1);
     r.inWorld = true;
+    r.crowd = broadphase.inCrowd(r.body->getBroadphaseHandle());
+    if (r.crowd) {
+        r.reach = reachOf(*r.shape.root());
+        maxCrowdReach = std::max(maxCrowdReach, r.reach);
+        // Bullet's first leaf is the bare shape; the step's refresh widens it even if it never moves.
+        if (crowdBoundsWhereMet) addedCrowd.push_back(static_cast<uint32_t>(slotOf(*r.body)));
+    }
     if (r.dynamic()) r.body->activate(true);
 }
 
 void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
     if (!r.inWorld) return;
+    forgetOwed(r, true);
     world.removeRigidBody(r.body.get());
     r.inWorld = false;
+    r.crowd = false;
     r.boundsStale = false;  // adding it back computes fresh bounds
 }
 
@@ -159,7 +191,12 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& r) {
 
 void PhysicsWorld::Impl::markBoundsStale(BodyRecord& r, uint32_t slot) {
     r.freshStamp = 0;
-    if (!r.inWorld || r.boundsStale) return;
+    if (!r.inWorld) return;
+    if (r.crowd && crowdBoundsWhereMet) {
+        oweBounds(r, slot);
+        return;
+    }
+    if (r.boundsStale) return;
     r.boundsStale = true;
     staleBounds.push_back(static_cast<uint16_t>(slot));
 }
@@ -175,6 +212,243 @@ void PhysicsWorld::Impl::refreshBounds(bool onlyAsleep) {
         }
     }
     staleBounds.clear();
+}
+
+namespace {
+
+// A sphere holding two boxes.
+void sphereAround(const btDbvtVolume& x, const btDbvtVolume& y, float& cx, float& cy, float& cz, float& r) {
+    btVector3 lo = x.Mins(), hi = x.Maxs();
+    lo.setMin(y.Mins());
+    hi.setMax(y.Maxs());
+    const btVector3 centre = (lo + hi) * btScalar(0.5);
+    cx = static_cast<float>(centre.x()), cy = static_cast<float>(centre.y()), cz = static_cast<float>(centre.z());
+    r = static_cast<float>((hi - lo).length() * btScalar(0.5)) + 1e-4f;
+}
+
+// The bounds updateSingleAabb gives a kinematic body.
+void refreshedBounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 contactReach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= contactReach;
+    hi += contactReach;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
+    btRigidBody& b = *r.body;
+    btVector3 lo, hi;
+    refreshedBounds(b, lo, hi);
+    if (!r.boundsOwed) {
+        r.boundsOwed = true;
+        r.owedIndex = static_cast<uint32_t>(owedBounds.size());
+        OwedLeaf fresh;
+        fresh.owed = fresh.inTree = CrowdBroadphase::leafOf(b.getBroadphaseHandle());
+        owedLeaves.push_back(fresh);
+        OwedBounds e{0, 0, 0, r.reach, 0, 0, 0, 0, r.groupBits, slot};
+        sphereAround(fresh.inTree, fresh.inTree, e.lx, e.ly, e.lz, e.lr);
+        owedBounds.push_back(e);
+    }
+    OwedBounds& e = owedBounds[r.owedIndex];
+    OwedLeaf& l = owedLeaves[r.owedIndex];
+    if (e.epoch != moveEpoch) {  // its first move since the last refresh: what came before stands
+        e.epoch = moveEpoch;
+        e.changedThisEpoch = false;
+    } else if (e.changedThisEpoch) {  // moved again before a refresh: only where it ends up counts
+        l.owed = l.committed;
+        e.differs = e.committedDiffers;
+        e.changedThisEpoch = false;
+        --leavesChangedThisEpoch;
+    }
+    // The bounds it had only feed the broadphase's velocity prediction, which is off (zero), so
+    // they are not kept: the leaf follows from the leaf and the new bounds alone.
+    btDbvtVolume next = l.owed;
+    if (broadphase.nextLeaf(next, lo, hi, lo, hi, gDbvtMargin)) {
+        l.committed = l.owed;
+        e.committedDiffers = e.differs;
+        l.owed = next;
+        e.differs = true;
+        e.changedThisEpoch = true;
+        ++leavesChangedThisEpoch;
+        sphereAround(l.inTree, l.owed, e.lx, e.ly, e.lz, e.lr);
+    }
+    const btVector3& p = b.getWorldTransform().getOrigin();
+    e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
+}
+
+void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
+    if (!r.boundsOwed) return;
+    r.boundsOwed = false;
+    const uint32_t i = r.owedIndex;
+    if (removed && owedBounds[i].epoch == moveEpoch && owedBounds[i].changedThisEpoch) --leavesChangedThisEpoch;
+    const uint32_t last = static_cast<uint32_t>(owedBounds.size() - 1);
+    if (i != last) {
+        owedBounds[i] = owedBounds[last];
+        owedLeaves[i] = owedLeaves[last];
+        records[owedBounds[i].slot].owedIndex = i;
+    }
+    owedBounds.pop_back();
+    owedLeaves.pop_back();
+}
+
+void PhysicsWorld::Impl::payOwed(BodyRecord& r) {
+    btVector3 lo, hi;  // the body has not moved since its last refresh would have set them
+    refreshedBounds(*r.body, lo, hi);
+    broadphase.placeCrowdLeaf(r.body->getBroadphaseHandle(), owedLeaves[r.owedIndex].owed, lo, hi,
+                              owedBounds[r.owedIndex].differs);
+    r.freshStamp = world.stamp;
+    forgetOwed(r, false);
+}
+
+void PhysicsWorld::Impl::closeMoves() {
+    if (leavesChangedThisEpoch > 0) crowdCleanupOwed = true;
+    leavesChangedThisEpoch = 0;
+    ++moveEpoch;
+}
+
+template <class Near>
+void PhysicsWorld::Impl::payOwedBounds(Near&& near) {
+    for (size_t i = 0; i < owedBounds.size();) {
+        if (near(owedBounds[i]))
+            payOwed(records[owedBounds[i].slot]);  // the last entry takes place i, and is looked at next
+        else
+            ++i;
+    }
+}
+
+void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask) {
+    if (!crowdBoundsWhereMet) return;
+    closeMoves();
+    if (owedBounds.empty()) return;
+    const btVector3 along = to - from;
+    const btScalar length2 = along.length2();
+    // The box around the query, as wide as the farthest reach of any crowd body: most of the crowd
+    // is turned down on two comparisons.
+    const float wide = radius + maxCrowdReach;
+    const float loX = static_cast<float>(std::min(from.x(), to.x())) - wide, hiX = static_cast<float>(std::max(from.x(), to.x())) + wide;
+    const float loZ = static_cast<float>(std::min(from.z(), to.z())) - wide, hiZ = static_cast<float>(std::max(from.z(), to.z())) + wide;
+    payOwedBounds([&](const OwedBounds& e) {
+        if (e.x < loX || e.x > hiX || e.z < loZ || e.z > hiZ || (e.groupBits & layerMask) == 0) return false;
+        const btVector3 c(e.x, e.y, e.z);
+        const btScalar t = length2 > 0 ? std::clamp((c - from).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
+        const btScalar reach = e.reach + radius;
+        return (from + along * t - c).length2() <= reach * reach;
+    });
+}
+
+void PhysicsWorld::Impl::payOwedForStep(float dt) {
+    if (!crowdBoundsWhereMet) return;
+    closeMoves();
+    // The step refreshes every crowd body's bounds, which changes nothing for one refreshed since it
+    // last moved; only a leaf Bullet made when the body was added can change without a move.
+    for (uint32_t slot : addedCrowd) {
+        BodyRecord& r = records[slot];
+        if (r.inWorld && r.crowd) oweBounds(r, slot);
+    }
+    addedCrowd.clear();
+    closeMoves();
+    if (crowdCleanupOwed) broadphase.needCleanup();
+    crowdCleanupOwed = false;
+    if (owedBounds.empty()) return;
+    // A body in a pair first: Bullet ends a pair (and its manifold, whose points may still read as
+    // touching) only when the two leaves part, so a paired body's leaf must follow it.
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            if (!broadphase.inCrowd(proxy)) continue;
+            BodyRecord& r = records[static_cast<size_t>(slotOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject)))];
+            if (r.boundsOwed) payOwed(r);
+        }
+    // Bullet's bounds of a moving body also hold the pose it predicts for the end of the step.
+    std::vector<StepReach>& reaches = stepReaches;
+    reaches.clear();
+    const btVector3 gravity = world.getGravity();
+    broadphase.forEachCrowdSeeker([&](const btDbvtProxy& proxy) {
+        const auto& o = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        btVector3 lo, hi;
+        const btTransform& pose = o.getWorldTransform();
+        o.getCollisionShape()->getAabb(pose, lo, hi);
+        // All of it about its origin, turned any way, with the contact reach and Bullet's margin.
+        const btScalar radius = (pose.getOrigin() - (lo + hi) * btScalar(0.5)).length() +
+                                (hi - lo).length() * btScalar(0.5) + gContactBreakingThreshold + 2 * gDbvtMargin +
+                                btScalar(0.01);
+        btVector3 to = pose.getOrigin();
+        btScalar slack = 0;
+        if (const btRigidBody* b = btRigidBody::upcast(&o); b != nullptr && !o.isStaticOrKinematicObject()) {
+            // Where its velocity takes it, with what gravity and the forces on it add in the step;
+            // damping only shortens the way.
+            const btVector3 v = b->getLinearVelocity() + (gravity + b->getTotalForce() * b->getInvMass()) * dt;
+            to += v * dt;
+            slack = (v * dt).length() * btScalar(0.01);
+        }
+        uint32_t meets = 0;
+        for (uint32_t bits = static_cast<uint32_t>(proxy.m_collisionFilterGroup); bits != 0; bits &= bits - 1)
+            meets |= filter.masks[static_cast<size_t>(std::countr_zero(bits))];
+        reaches.push_back({pose.getOrigin(), to, radius + slack, meets});
+        // And its leaf as it stands, which the step keeps while it still holds the body.
+        const btDbvtVolume& leaf = CrowdBroadphase::leafOf(&proxy);
+        reaches.push_back({leaf.Center(), leaf.Center(), leaf.Extents().length(), meets});
+    });
+    if (reaches.empty()) return;
+
+    // The owed bodies in a grid over x and z by the spheres of their leaves, then each reach looks
+    // only at the cells it covers.
+    float minX = owedBounds[0].lx, maxX = minX, minZ = owedBounds[0].lz, maxZ = minZ, maxR = 0;
+    for (const OwedBounds& e : owedBounds) {
+        minX = std::min(minX, e.lx), maxX = std::max(maxX, e.lx);
+        minZ = std::min(minZ, e.lz), maxZ = std::max(maxZ, e.lz);
+        maxR = std::max(maxR, e.lr);
+    }
+    constexpr float kCell = 2;  // metres
+    const auto cellsAcross = [](float lo, float hi) {
+        return static_cast<size_t>(std::clamp((hi - lo) / kCell, 0.0f, 255.0f)) + 1;
+    };
+    const size_t nx = cellsAcross(minX, maxX), nz = cellsAcross(minZ, maxZ);
+    const auto cellX = [&](float x) {
+        return static_cast<size_t>(std::clamp((x - minX) / kCell, 0.0f, static_cast<float>(nx - 1)));
+    };
+    const auto cellZ = [&](float z) {
+        return static_cast<size_t>(std::clamp((z - minZ) / kCell, 0.0f, static_cast<float>(nz - 1)));
+    };
+    cellStart.assign(nx * nz + 1, 0);
+    for (const OwedBounds& e : owedBounds) ++cellStart[cellZ(e.lz) * nx + cellX(e.lx) + 1];
+    for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+    cellItems.resize(owedBounds.size());
+    {
+        std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+        for (uint32_t i = 0; i < owedBounds.size(); ++i)
+            cellItems[fill[cellZ(owedBounds[i].lz) * nx + cellX(owedBounds[i].lx)]++] = i;
+    }
+    payNow.assign(owedBounds.size(), 0);
+    for (const StepReach& r : reaches) {
+        const btVector3 along = r.b - r.a;
+        const btScalar length2 = along.length2();
+        const float wide = static_cast<float>(r.radius) + maxR;
+        const size_t x0 = cellX(static_cast<float>(std::min(r.a.x(), r.b.x())) - wide);
+        const size_t x1 = cellX(static_cast<float>(std::max(r.a.x(), r.b.x())) + wide);
+        const size_t z0 = cellZ(static_cast<float>(std::min(r.a.z(), r.b.z())) - wide);
+        const size_t z1 = cellZ(static_cast<float>(std::max(r.a.z(), r.b.z())) + wide);
+        for (size_t cz = z0; cz <= z1; ++cz)
+            for (size_t cx = x0; cx <= x1; ++cx)
+                for (uint32_t k = cellStart[cz * nx + cx]; k < cellStart[cz * nx + cx + 1]; ++k) {
+                    const uint32_t i = cellItems[k];
+                    const OwedBounds& e = owedBounds[i];
+                    if (payNow[i] || (r.meets & e.groupBits) == 0) continue;
+                    // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
+                    const btVector3 c(e.lx, e.ly, e.lz);
+                    const btScalar t =
+                        length2 > 0 ? std::clamp((c - r.a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
+                    const btScalar reach = e.lr + r.radius;
+                    if ((r.a + along * t - c).length2() <= reach * reach) payNow[i] = 1;
+                }
+    }
+    // Paid in list order, as the marks were made on it before any payment moved it.
+    std::vector<uint32_t>& due = cellItems;
+    due.clear();
+    for (uint32_t i = 0; i < payNow.size(); ++i)
+        if (payNow[i]) due.push_back(owedBounds[i].slot);
+    for (uint32_t slot : due) payOwed(records[slot]);
 }
 
 void PhysicsWorld::Impl::applyQueuedForces() {

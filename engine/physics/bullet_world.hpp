@@ -138,6 +138,7 @@ public:
     void updateAabbs() override;
 
     const BodyRecords* records = nullptr;
+    bool crowdBoundsOwed = false;  // the crowd's bounds are paid where something can meet it (Impl::payOwedBounds)
     uint32_t stamp = 1;  // grows after every step; bounds refreshed under the current stamp are fresh
 };
 
@@ -155,6 +156,9 @@ struct BodyRecord {
     float mass = 0;             // kilograms, kept while kinematic so turning it off restores it
     int layer = 0;
     uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
+    float reach = 0;            // metres from the origin within which every part lies, contact reach included
+    uint32_t groupBits = 0;     // layerBits() as the body was added to the world
+    uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
     uint16_t generation = 1;    // of the live body; 0 = slot retired for good
     bool alive = false;
     bool inWorld = false;  // alive and enabled: added to the Bullet world
@@ -164,6 +168,8 @@ struct BodyRecord {
     bool useGravity = true;
     bool forcesQueued = false;  // listed in Impl::queuedForceSlots
     bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
+    bool crowd = false;         // in the world as one of the kinematic crowd (CrowdBroadphase)
+    bool boundsOwed = false;    // a crowd body moved since its bounds were refreshed; listed in Impl::owedBounds
 
     bool dynamic() const { return !kinematic && mass > 0; }
     // What a part reports in events and hits: its own userData, or the body's.
@@ -200,7 +206,8 @@ struct PhysicsWorld::Impl {
     LayerPairFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    CrowdBroadphase broadphase{filter};  // the filter decides its pairs too
+    OrderedPairCache pairs;
+    CrowdBroadphase broadphase{filter, pairs};  // the filter decides its pairs too
     btSequentialImpulseConstraintSolver solver;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -213,7 +220,7 @@ struct PhysicsWorld::Impl {
     PairSet touchingNow;  // scratch for the step being gathered
     std::vector<ContactEvent> events;
 
-    explicit Impl(PairSearch search);
+    Impl(PairSearch search, CrowdBounds bounds);
     ~Impl();
 
     bool isValid(BodyId id) const;
@@ -245,6 +252,61 @@ struct PhysicsWorld::Impl {
     // would not refresh itself (bodies that are not awake).
     void markBoundsStale(BodyRecord& r, uint32_t slot);
     void refreshBounds(bool onlyAsleep);
+
+    // With CrowdBounds::WhereMet, a crowd body moved by setPose owes its bounds until something can
+    // meet it: a query passing within its reach, or (before a step) a body that pairs with the crowd
+    // or a pair it is in. Until then its old leaf stays in the tree; the leaf it is owed is worked
+    // out at each move by the broadphase's own rule, as the bounds refresh would have it, and put in
+    // when it is paid. So every pair begins and ends as it would with every move refreshed, and no
+    // hit, overlap or contact can come from a body out of everything's reach.
+    struct OwedBounds {
+        float x, y, z;        // the body's origin as last moved
+        float reach;          // of its shape about the origin
+        float lx, ly, lz, lr; // a sphere holding its leaf in the tree and the leaf it is owed
+        uint32_t groupBits;
+        uint32_t slot;
+        uint32_t epoch = 0;   // moveEpoch of its last move
+        bool differs = false;           // the leaf it is owed is not the one in the tree
+        bool committedDiffers = false;  // `differs` before this epoch's change
+        bool changedThisEpoch = false;  // its move since the last refresh changed the owed leaf
+    };
+    struct OwedLeaf {         // beside each OwedBounds, read when its leaf changes or is paid
+        btDbvtVolume owed;    // the leaf the refreshes since would have given it
+        btDbvtVolume committed;  // `owed` before this epoch's change
+        btDbvtVolume inTree;  // the leaf it still has
+    };
+    // A body that pairs with the crowd: a capsule from `a` to `b` holding its leaf now and wherever
+    // the coming step can take it.
+    struct StepReach {
+        btVector3 a, b;
+        btScalar radius;
+        uint32_t meets;  // the layers it pairs with
+    };
+    bool crowdBoundsWhereMet = false;
+    std::vector<OwedBounds> owedBounds;
+    std::vector<uint32_t> addedCrowd;  // slots of crowd bodies added since the last step
+    std::vector<OwedLeaf> owedLeaves;
+    std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
+    std::vector<uint32_t> cellStart, cellItems;
+    std::vector<uint8_t> payNow;
+    float maxCrowdReach = 0;             // the largest reach of any crowd body added so far
+    // Refreshes happen at each query and step; moves between two refreshes count as their last.
+    uint32_t moveEpoch = 1;
+    int leavesChangedThisEpoch = 0;  // owed leaves the moves since the last refresh changed
+    bool crowdCleanupOwed = false;   // a refresh since the last step changed a leaf: the step cleans up
+    void oweBounds(BodyRecord& r, uint32_t slot);
+    // Drops its entry; `removed`: it leaves the world, so its last move never reached the tree.
+    void forgetOwed(BodyRecord& r, bool removed);
+    void payOwed(BodyRecord& r);
+    // A refresh: the moves made so far are settled.
+    void closeMoves();
+    // Pays the bounds of every owed body that near(entry) says something can meet, in list order.
+    template <class Near>
+    void payOwedBounds(Near&& near);
+    // What a query along from..to with a sphere of `radius` (0: a ray) on `layerMask` may meet.
+    void payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask);
+    // What the bodies that pair with the crowd may meet in the coming step of dt seconds.
+    void payOwedForStep(float dt);
 
     // Stamps every part's shape with its layer (or kPartOff) and this world's filter.
     void stampParts(BodyRecord& r);

@@ -59,6 +59,56 @@ struct AabbLeaves final : btDbvt::ICollide {
 
 }  // namespace
 
+namespace {
+
+// The hash btHashedOverlappingPairCache files a pair under (Thomas Wang's), so that the chains
+// rebuilt below are the ones its lookups walk.
+unsigned int pairHash(unsigned int uid0, unsigned int uid1) {
+    unsigned int key = uid0 | (uid1 << 16);
+    key += ~(key << 15);
+    key ^= (key >> 10);
+    key += (key << 3);
+    key ^= (key >> 6);
+    key += ~(key << 11);
+    key ^= (key >> 16);
+    return key;
+}
+
+}  // namespace
+
+void OrderedPairCache::sortByIds() {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int n = pairs.size();
+    if (n < 2) return;
+    // Each pair's ids read once (the proxies are far apart in memory), then the pairs moved once.
+    keys_.resize(static_cast<size_t>(n));
+    bool inOrder = true;
+    for (int i = 0; i < n; ++i) {
+        keys_[static_cast<size_t>(i)] = {pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId, i};
+        if (i > 0) {
+            const Key& a = keys_[static_cast<size_t>(i - 1)];
+            const Key& b = keys_[static_cast<size_t>(i)];
+            inOrder = inOrder && (a.uid0 < b.uid0 || (a.uid0 == b.uid0 && a.uid1 < b.uid1));
+        }
+    }
+    if (inOrder) return;
+    std::sort(keys_.begin(), keys_.end(),
+              [](const Key& a, const Key& b) { return a.uid0 != b.uid0 ? a.uid0 < b.uid0 : a.uid1 < b.uid1; });
+    sorted_.resize(n);
+    for (int i = 0; i < n; ++i) sorted_[i] = pairs[keys_[static_cast<size_t>(i)].index];
+    for (int i = 0; i < n; ++i) pairs[i] = sorted_[i];
+    // The hash chains name pairs by their place in the array: link them again, as the cache does
+    // when it grows.
+    for (int i = 0; i < m_hashTable.size(); ++i) m_hashTable[i] = BT_NULL_PAIR;
+    const unsigned int mask = static_cast<unsigned int>(pairs.capacity() - 1);
+    for (int i = 0; i < n; ++i) {
+        const unsigned int h = pairHash(static_cast<unsigned int>(pairs[i].m_pProxy0->getUid()),
+                                        static_cast<unsigned int>(pairs[i].m_pProxy1->getUid())) & mask;
+        m_next[i] = m_hashTable[static_cast<int>(h)];
+        m_hashTable[static_cast<int>(h)] = i;
+    }
+}
+
 CrowdBroadphase::~CrowdBroadphase() {
     // The world removes its objects before the broadphase goes; anything left is freed with its leaf.
     struct Free final : btDbvt::ICollide {
@@ -79,6 +129,11 @@ bool CrowdBroadphase::isSeeker(const btCollisionObject& o) {
 
 bool CrowdBroadphase::inCrowd(const btBroadphaseProxy* proxy) const {
     return static_cast<const btDbvtProxy*>(proxy)->stage == kCrowdStage;
+}
+
+bool CrowdBroadphase::meetsCrowd(const btBroadphaseProxy& seeker) const {
+    // Layers that can never meet the crowd spare the lookup (shield triggers among walkers).
+    return filter_.layerBitsCollide(static_cast<uint32_t>(seeker.m_collisionFilterGroup), crowdLayerBits_);
 }
 
 bool CrowdBroadphase::inMovers(const btBroadphaseProxy* proxy) const {
@@ -147,19 +202,41 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
         return;
     }
+    btDbvtVolume leaf = proxy->leaf->volume;
+    if (nextLeaf(leaf, proxy->m_aabbMin, proxy->m_aabbMax, aabbMin, aabbMax, tree == &movers_ ? kMoverMargin : gDbvtMargin)) {
+        tree->update(proxy->leaf, leaf);
+        m_needcleanup = true;
+    }
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+}
+
+bool CrowdBroadphase::nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, const btVector3& lastMax,
+                               const btVector3& aabbMin, const btVector3& aabbMax, btScalar margin) const {
     // As Bullet keeps its moving set: a leaf a little larger than the body, moved only when the body
     // leaves it, so a walker costs a tree update every few steps instead of every step.
     btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (Intersect(proxy->leaf->volume, aabb)) {
-        const btVector3 delta = aabbMin - proxy->m_aabbMin;
-        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
-        for (int axis = 0; axis < 3; ++axis)
-            if (delta[axis] < 0) velocity[axis] = -velocity[axis];
-        const btScalar margin = tree == &movers_ ? kMoverMargin : gDbvtMargin;
-        if (tree->update(proxy->leaf, aabb, velocity, margin)) m_needcleanup = true;
-    } else {
-        tree->update(proxy->leaf, aabb);
-        m_needcleanup = true;
+    if (!Intersect(leaf, aabb)) {
+        leaf = aabb;
+        return true;
+    }
+    if (leaf.Contain(aabb)) return false;
+    const btVector3 delta = aabbMin - lastMin;
+    btVector3 velocity(((lastMax - lastMin) / 2) * m_prediction);
+    for (int axis = 0; axis < 3; ++axis)
+        if (delta[axis] < 0) velocity[axis] = -velocity[axis];
+    aabb.Expand(btVector3(margin, margin, margin));
+    aabb.SignedExpand(velocity);
+    leaf = aabb;
+    return true;
+}
+
+void CrowdBroadphase::placeCrowdLeaf(btBroadphaseProxy* absproxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
+                                     const btVector3& aabbMax, bool moved) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (moved) {
+        btDbvtVolume volume = leaf;
+        crowd_.update(proxy->leaf, volume);
     }
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
@@ -187,15 +264,14 @@ void CrowdBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // trees' pairs included: their proxies are btDbvtProxy with a leaf like any other).
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     collideMovers();
-    if (crowd_.m_root == nullptr) return;
-    for (btDbvtProxy* seeker : seekers_) {
-        // Layers that can never meet the crowd spare the lookup (shield triggers among walkers).
-        if (!filter_.layerBitsCollide(static_cast<uint32_t>(seeker->m_collisionFilterGroup), crowdLayerBits_))
-            continue;
-        SeekerCollider collider(*m_paircache, seeker);
-        crowd_.collideTV(crowd_.m_root, seeker->leaf->volume, collider);
-        m_newpairs += collider.found;
-    }
+    if (crowd_.m_root != nullptr)
+        for (btDbvtProxy* seeker : seekers_) {
+            if (!meetsCrowd(*seeker)) continue;
+            SeekerCollider collider(*m_paircache, seeker);
+            crowd_.collideTV(crowd_.m_root, seeker->leaf->volume, collider);
+            m_newpairs += collider.found;
+        }
+    pairs_.sortByIds();
 }
 
 void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,

@@ -10,6 +10,22 @@ namespace engine {
 
 class LayerPairFilter;
 
+// Bullet's hashed pair cache, whose pairs can be put in the order of their proxies' ids. The order
+// of the pairs is the order the narrowphase meets them in, makes contact manifolds in, clears them
+// in and joins islands in, so the solver visits contacts in it: with it fixed by the ids, a step
+// depends on which pairs exist and not on the order the trees were walked in to find them.
+class OrderedPairCache final : public btHashedOverlappingPairCache {
+public:
+    void sortByIds();
+
+private:
+    struct Key {
+        int uid0, uid1, index;
+    };
+    std::vector<Key> keys_;
+    btBroadphasePairArray sorted_;
+};
+
 // A horde of kinematic walkers moves every step, yet no two of them ever pair (kinematic bodies only
 // pair with dynamic bodies and triggers) and neither do they with static scenery. Bullet's own
 // broadphase still collides the whole moving set with itself each step and asks the filter about
@@ -33,7 +49,9 @@ class LayerPairFilter;
 // taken out and added again, which makes a new proxy.
 class CrowdBroadphase final : public btDbvtBroadphase {
 public:
-    explicit CrowdBroadphase(const LayerPairFilter& filter) : filter_(filter) {}
+    // `pairs` must outlive the broadphase.
+    CrowdBroadphase(const LayerPairFilter& filter, OrderedPairCache& pairs)
+        : btDbvtBroadphase(&pairs), filter_(filter), pairs_(pairs) {}
     ~CrowdBroadphase() override;
     CrowdBroadphase(const CrowdBroadphase&) = delete;
     CrowdBroadphase& operator=(const CrowdBroadphase&) = delete;
@@ -56,6 +74,28 @@ public:
     size_t moverCount() const { return static_cast<size_t>(movers_.m_leaves); }
     size_t seekerCount() const { return seekers_.size(); }
     bool inCrowd(const btBroadphaseProxy* proxy) const;
+    // Visits each proxy that may pair with the crowd (one whose layers meet a crowd layer), as
+    // calculateOverlappingPairs looks them up among the crowd.
+    template <class Fn>
+    void forEachCrowdSeeker(Fn&& fn) const {
+        if (crowd_.m_root == nullptr) return;
+        for (const btDbvtProxy* seeker : seekers_)
+            if (meetsCrowd(*seeker)) fn(*seeker);
+    }
+    bool meetsCrowd(const btBroadphaseProxy& seeker) const;
+
+    // The leaf an own-tree proxy holding `leaf`, whose bounds were lastMin..lastMax, gets for new
+    // bounds aabbMin..aabbMax (margin: the tree's); false when it keeps its leaf.
+    bool nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, const btVector3& lastMax, const btVector3& aabbMin,
+                  const btVector3& aabbMax, btScalar margin) const;
+    // Gives a crowd proxy the leaf (when `moved`) and bounds that setAabb calls made since would have
+    // given it, without a clean-up of its own: the one those calls owed is asked for with needCleanup.
+    void placeCrowdLeaf(btBroadphaseProxy* proxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
+                        const btVector3& aabbMax, bool moved);
+    static const btDbvtVolume& leafOf(const btBroadphaseProxy* proxy) {
+        return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    }
+    void needCleanup() { m_needcleanup = true; }
     bool inMovers(const btBroadphaseProxy* proxy) const;
 
 private:
@@ -71,6 +111,7 @@ private:
     void collideMovers();
 
     const LayerPairFilter& filter_;
+    OrderedPairCache& pairs_;
     btDbvt crowd_;                           // leaves' data: the crowd's btDbvtProxy
     btDbvt movers_;                          // leaves' data: the movers' btDbvtProxy
     std::vector<btDbvtProxy*> seekers_;      // in the order they were added

@@ -373,7 +373,17 @@ bool PhysicsSystem::syncOne(Body& b, bool moved) {
 
 void PhysicsSystem::syncMovedList() {
     const bool layers = !handed_.empty() && ObjectLayer::changes() != layerChangesAtHandOff_;
+    // A long run of hand-offs gives poses to bodies scattered in memory: each is asked for a few
+    // entries ahead, its record first and then (once that is in) its shape.
+    constexpr size_t kRecordAhead = 8, kShapeAhead = 4;
+    const auto ahead = [this](size_t j, bool near) {
+        if (j >= moved_.size() || moved_[j].obj) return;
+        const Body& b = *handed_[moved_[j].id.index].body;
+        if (b.handed && b.obj) backend_->prefetchPose(b.id, near);
+    };
     for (size_t i = 0; i < moved_.size(); ++i) {
+        ahead(i + kRecordAhead, false);
+        ahead(i + kShapeAhead, true);
         GameObject* o = moved_[i].obj;
         if (!o) {
             const HandedOff& h = handed_[moved_[i].id.index];

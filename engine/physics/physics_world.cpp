@@ -58,7 +58,7 @@ void checkMass(float kilograms, const char* caller) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(PairSearch search) : impl_(std::make_unique<Impl>(search)) {}
+PhysicsWorld::PhysicsWorld(PairSearch search, CrowdBounds bounds) : impl_(std::make_unique<Impl>(search, bounds)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
@@ -147,6 +147,21 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     if (!r.kinematic) b.setInterpolationWorldTransform(t);
     if (r.dynamic()) b.activate(true);
     w.markBoundsStale(r, id & (kMaxSlots - 1));
+}
+
+void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
+    const Impl& w = *impl_;
+    if (!w.isValid(id)) return;
+    const BodyRecord& r = w.records[id & (kMaxSlots - 1)];
+    const btRigidBody& b = *r.body;
+    if (!near) {
+        __builtin_prefetch(&b.getWorldTransform());
+        __builtin_prefetch(reinterpret_cast<const char*>(&b.getWorldTransform()) + 64);
+        __builtin_prefetch(&r.freshStamp);
+        return;
+    }
+    __builtin_prefetch(b.getCollisionShape());
+    __builtin_prefetch(reinterpret_cast<const char*>(b.getCollisionShape()) + 64);
 }
 
 BodyPose PhysicsWorld::getPose(BodyId id) const {
@@ -335,6 +350,7 @@ void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     w.events.clear();
     w.applyQueuedForces();
+    w.payOwedForStep(dt);
     w.refreshBounds(true);  // awake bodies get theirs inside the step
     w.rememberVelocities();
     // No sub-stepping and no interpolation: one internal step of exactly dt, poses read back as simulated.

@@ -84,6 +84,8 @@ enum class ForceMode {
 // Trigger events: a is the trigger volume (the lower id when both are), b the other collider.
 // Two triggers overlapping do raise trigger events. Exits are not raised for a pair whose body was
 // destroyed or disabled: such pairs end silently. Exit events carry no point or normal.
+// A step's pairs are met in the order of their bodies' broadphase entries (the order the bodies
+// were added in), whatever order the broadphase found them in, and its events follow from that.
 struct ContactEvent {
     enum Type { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
     Type type = CollisionEnter;
@@ -110,7 +112,12 @@ public:
     // When the broadphase looks for new pairs: once per step over the whole world (cheaper when
     // many bodies move every step), or for each body as it moves (Bullet's own default).
     enum class PairSearch { OncePerStep, AsBodiesMove };
-    explicit PhysicsWorld(PairSearch search = PairSearch::OncePerStep);
+    // When a kinematic solid body moved by setPose gets its broadphase bounds: only where something
+    // can meet it (a query passing near, or before a step a body that pairs with it; a crowd far
+    // from everything then costs nothing but its moves), or at every move as Bullet does. Hits,
+    // overlaps and contacts are the same either way.
+    enum class CrowdBounds { WhereMet, EveryMove };
+    explicit PhysicsWorld(PairSearch search = PairSearch::OncePerStep, CrowdBounds bounds = CrowdBounds::WhereMet);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -127,6 +134,10 @@ public:
     // Queries see the new pose at once. Moving a static body does not wake bodies asleep on it.
     // Poses read back are the simulated ones, without interpolation.
     void setPose(BodyId id, Vec3 position, const Quat& rotation);
+    // A hint for a caller about to set the poses of many bodies in turn: asks the memory for the
+    // body a few calls ahead (`near`: its shape and broadphase entry too, which needs the body in
+    // cache already). Changes nothing; an id that names no live body is ignored.
+    void prefetchPose(BodyId id, bool near) const;
     BodyPose getPose(BodyId id) const;
     // The following rebuild the body in the simulation: call them on change, not every frame.
     void setScale(BodyId id, Vec3 scale);

@@ -84,7 +84,9 @@ TEST_F(RidersTest, CastsAndContactsStillNameTheChild) {
     EXPECT_EQ(castName({0, 0.2f, 8}), "Walker");
     ball({0, 1, 6}, {0, 0, -20});
     frames(30);
-    EXPECT_EQ(plateLog->events, (std::vector<std::string>{"enter Ball", "hit Ball"}));
+    // Both in one step, in the order of the bodies' ids: the walker's body (the plate's solid part)
+    // before the trigger volume made after it.
+    EXPECT_EQ(plateLog->events, (std::vector<std::string>{"hit Ball", "enter Ball"}));
     EXPECT_TRUE(walkerLog->events.empty());
 }
 
