@@ -151,17 +151,20 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
 
 void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
     const Impl& w = *impl_;
-    if (!w.isValid(id)) return;
-    const BodyRecord& r = w.records[id & (kMaxSlots - 1)];
-    const btRigidBody& b = *r.body;
+    const uint32_t slot = id & (kMaxSlots - 1);
+    if (slot >= w.records.size()) return;
+    const BodyRecord& r = w.records[slot];
     if (!near) {
-        __builtin_prefetch(&b.getWorldTransform());
-        __builtin_prefetch(reinterpret_cast<const char*>(&b.getWorldTransform()) + 64);
+        // Nothing is read yet: the body's first lines (its poses, flags and shape pointer) and the
+        // record's own fields are only asked for.
+        const auto* body = reinterpret_cast<const char*>(&r.body);
+        for (int line = 0; line < 5; ++line) __builtin_prefetch(body + 64 * line);
         __builtin_prefetch(&r.freshStamp);
         return;
     }
-    __builtin_prefetch(b.getCollisionShape());
-    __builtin_prefetch(reinterpret_cast<const char*>(b.getCollisionShape()) + 64);
+    if (!w.isValid(id)) return;
+    __builtin_prefetch(r.body->getCollisionShape());
+    __builtin_prefetch(reinterpret_cast<const char*>(r.body->getCollisionShape()) + 64);
 }
 
 BodyPose PhysicsWorld::getPose(BodyId id) const {
