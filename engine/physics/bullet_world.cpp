@@ -2,7 +2,6 @@
 #include "engine/physics/bullet_world.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -226,6 +225,12 @@ void sphereAround(const btDbvtVolume& x, const btDbvtVolume& y, float& cx, float
     r = static_cast<float>((hi - lo).length() * btScalar(0.5)) + 1e-4f;
 }
 
+// The squared distance from c to the segment from a along `along` (length2: its squared length).
+btScalar distance2ToSegment(const btVector3& c, const btVector3& a, const btVector3& along, btScalar length2) {
+    const btScalar t = length2 > 0 ? std::clamp((c - a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
+    return (a + along * t - c).length2();
+}
+
 // The bounds updateSingleAabb gives a kinematic body.
 void refreshedBounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
@@ -330,16 +335,14 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
     const float loZ = static_cast<float>(std::min(from.z(), to.z())) - wide, hiZ = static_cast<float>(std::max(from.z(), to.z())) + wide;
     payOwedBounds([&](const OwedBounds& e) {
         if (e.x < loX || e.x > hiX || e.z < loZ || e.z > hiZ || (e.groupBits & layerMask) == 0) return false;
-        const btVector3 c(e.x, e.y, e.z);
-        const btScalar t = length2 > 0 ? std::clamp((c - from).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
         const btScalar reach = e.reach + radius;
-        return (from + along * t - c).length2() <= reach * reach;
+        return distance2ToSegment(btVector3(e.x, e.y, e.z), from, along, length2) <= reach * reach;
     });
 }
 
 void PhysicsWorld::Impl::payOwedForStep(float dt) {
     if (!crowdBoundsWhereMet) return;
-    closeMoves();
+    closeMoves();  // the moves since the last query, which the step's refresh settles
     // The step refreshes every crowd body's bounds, which changes nothing for one refreshed since it
     // last moved; only a leaf Bullet made when the body was added can change without a move.
     for (uint32_t slot : addedCrowd) {
@@ -347,7 +350,7 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
         if (r.inWorld && r.crowd) oweBounds(r, slot);
     }
     addedCrowd.clear();
-    closeMoves();
+    closeMoves();  // and that refresh of the bodies just added
     if (crowdCleanupOwed) broadphase.needCleanup();
     crowdCleanupOwed = false;
     if (owedBounds.empty()) return;
@@ -382,9 +385,7 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
             to += v * dt;
             slack = (v * dt).length() * btScalar(0.01);
         }
-        uint32_t meets = 0;
-        for (uint32_t bits = static_cast<uint32_t>(proxy.m_collisionFilterGroup); bits != 0; bits &= bits - 1)
-            meets |= filter.masks[static_cast<size_t>(std::countr_zero(bits))];
+        const uint32_t meets = filter.layersMetBy(static_cast<uint32_t>(proxy.m_collisionFilterGroup));
         reaches.push_back({pose.getOrigin(), to, radius + slack, meets});
         // And its leaf as it stands, which the step keeps while it still holds the body.
         const btDbvtVolume& leaf = CrowdBroadphase::leafOf(&proxy);
@@ -415,11 +416,9 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
     for (const OwedBounds& e : owedBounds) ++cellStart[cellZ(e.lz) * nx + cellX(e.lx) + 1];
     for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
     cellItems.resize(owedBounds.size());
-    {
-        std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
-        for (uint32_t i = 0; i < owedBounds.size(); ++i)
-            cellItems[fill[cellZ(owedBounds[i].lz) * nx + cellX(owedBounds[i].lx)]++] = i;
-    }
+    cellFill.assign(cellStart.begin(), cellStart.end() - 1);
+    for (uint32_t i = 0; i < owedBounds.size(); ++i)
+        cellItems[cellFill[cellZ(owedBounds[i].lz) * nx + cellX(owedBounds[i].lx)]++] = i;
     payNow.assign(owedBounds.size(), 0);
     for (const StepReach& r : reaches) {
         const btVector3 along = r.b - r.a;
@@ -436,19 +435,16 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
                     const OwedBounds& e = owedBounds[i];
                     if (payNow[i] || (r.meets & e.groupBits) == 0) continue;
                     // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
-                    const btVector3 c(e.lx, e.ly, e.lz);
-                    const btScalar t =
-                        length2 > 0 ? std::clamp((c - r.a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
                     const btScalar reach = e.lr + r.radius;
-                    if ((r.a + along * t - c).length2() <= reach * reach) payNow[i] = 1;
+                    if (distance2ToSegment(btVector3(e.lx, e.ly, e.lz), r.a, along, length2) <= reach * reach)
+                        payNow[i] = 1;
                 }
     }
     // Paid in list order, as the marks were made on it before any payment moved it.
-    std::vector<uint32_t>& due = cellItems;
-    due.clear();
+    dueSlots.clear();
     for (uint32_t i = 0; i < payNow.size(); ++i)
-        if (payNow[i]) due.push_back(owedBounds[i].slot);
-    for (uint32_t slot : due) payOwed(records[slot]);
+        if (payNow[i]) dueSlots.push_back(owedBounds[i].slot);
+    for (uint32_t slot : dueSlots) payOwed(records[slot]);
 }
 
 void PhysicsWorld::Impl::applyQueuedForces() {

@@ -58,6 +58,12 @@ public:
     std::array<uint32_t, kLayerCount> masks;  // bit j of masks[i]: layer i collides with layer j
 
     LayerPairFilter() { masks.fill(kAllLayers); }
+    // Every layer that some layer in `bits` collides with.
+    uint32_t layersMetBy(uint32_t bits) const {
+        uint32_t met = 0;
+        for (; bits != 0; bits &= bits - 1) met |= masks[static_cast<size_t>(std::countr_zero(bits))];
+        return met;
+    }
     bool layerBitsCollide(uint32_t a, uint32_t b) const {
         for (; a != 0; a &= a - 1)
             if ((masks[static_cast<size_t>(std::countr_zero(a))] & b) != 0) return true;
@@ -287,7 +293,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> addedCrowd;  // slots of crowd bodies added since the last step
     std::vector<OwedLeaf> owedLeaves;
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
-    std::vector<uint32_t> cellStart, cellItems;
+    std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
     float maxCrowdReach = 0;             // the largest reach of any crowd body added so far
     // Refreshes happen at each query and step; moves between two refreshes count as their last.
