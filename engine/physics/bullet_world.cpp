@@ -57,12 +57,14 @@ void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        // The crowd's were paid before the step wherever something can meet it (payOwedForStep).
-        if (crowdBoundsOwed && o->isKinematicObject() && o->hasContactResponse()) continue;
         const int slot = slotOf(*o);
-        if (records && slot >= 0 && static_cast<size_t>(slot) < records->size() &&
-            (*records)[static_cast<size_t>(slot)].freshStamp == stamp)
-            continue;
+        if (records && slot >= 0 && static_cast<size_t>(slot) < records->size()) {
+            const BodyRecord& r = (*records)[static_cast<size_t>(slot)];
+            if (r.freshStamp == stamp) continue;
+            // The crowd's and the movers' were paid before the step wherever something can meet
+            // them (payOwedForStep).
+            if (crowdBoundsOwed && (r.crowd || r.mover)) continue;
+        }
         updateSingleAabb(o);
     }
 }
@@ -125,11 +127,12 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
     world.addRigidBody(r.body.get(), static_cast<int>(r.groupBits), -1);
     r.inWorld = true;
     r.crowd = broadphase.inCrowd(r.body->getBroadphaseHandle());
-    if (r.crowd) {
+    r.mover = broadphase.inMovers(r.body->getBroadphaseHandle());
+    if (r.crowd || r.mover) {
         r.reach = reachOf(*r.shape.root());
-        maxCrowdReach = std::max(maxCrowdReach, r.reach);
+        maxOwingReach = std::max(maxOwingReach, r.reach);
         // Bullet's first leaf is the bare shape; the step's refresh widens it even if it never moves.
-        if (crowdBoundsWhereMet) addedCrowd.push_back(static_cast<uint32_t>(slotOf(*r.body)));
+        if (crowdBoundsWhereMet) addedOwing.push_back(static_cast<uint32_t>(slotOf(*r.body)));
     }
     if (r.dynamic()) r.body->activate(true);
 }
@@ -140,6 +143,7 @@ void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
     world.removeRigidBody(r.body.get());
     r.inWorld = false;
     r.crowd = false;
+    r.mover = false;
     r.boundsStale = false;  // adding it back computes fresh bounds
 }
 
@@ -191,7 +195,7 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& r) {
 void PhysicsWorld::Impl::markBoundsStale(BodyRecord& r, uint32_t slot) {
     r.freshStamp = 0;
     if (!r.inWorld) return;
-    if (r.crowd && crowdBoundsWhereMet) {
+    if ((r.crowd || r.mover) && crowdBoundsWhereMet) {
         oweBounds(r, slot);
         return;
     }
@@ -252,6 +256,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         fresh.owed = fresh.inTree = CrowdBroadphase::leafOf(b.getBroadphaseHandle());
         owedLeaves.push_back(fresh);
         OwedBounds e{0, 0, 0, r.reach, 0, 0, 0, 0, r.groupBits, slot};
+        e.mover = r.mover;
         sphereAround(fresh.inTree, fresh.inTree, e.lx, e.ly, e.lz, e.lr);
         owedBounds.push_back(e);
     }
@@ -269,7 +274,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     // The bounds it had only feed the broadphase's velocity prediction, which is off (zero), so
     // they are not kept: the leaf follows from the leaf and the new bounds alone.
     btDbvtVolume next = l.owed;
-    if (broadphase.nextLeaf(next, lo, hi, lo, hi, gDbvtMargin)) {
+    if (broadphase.nextLeaf(next, lo, hi, lo, hi, broadphase.leafMargin(b.getBroadphaseHandle()))) {
         l.committed = l.owed;
         e.committedDiffers = e.differs;
         l.owed = next;
@@ -300,8 +305,8 @@ void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
 void PhysicsWorld::Impl::payOwed(BodyRecord& r) {
     btVector3 lo, hi;  // the body has not moved since its last refresh would have set them
     refreshedBounds(*r.body, lo, hi);
-    broadphase.placeCrowdLeaf(r.body->getBroadphaseHandle(), owedLeaves[r.owedIndex].owed, lo, hi,
-                              owedBounds[r.owedIndex].differs);
+    broadphase.placeOwnLeaf(r.body->getBroadphaseHandle(), owedLeaves[r.owedIndex].owed, lo, hi,
+                            owedBounds[r.owedIndex].differs);
     r.freshStamp = world.stamp;
     forgetOwed(r, false);
 }
@@ -322,19 +327,21 @@ void PhysicsWorld::Impl::payOwedBounds(Near&& near) {
     }
 }
 
-void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask) {
+void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask,
+                                      bool hitTriggers) {
     if (!crowdBoundsWhereMet) return;
     closeMoves();
     if (owedBounds.empty()) return;
     const btVector3 along = to - from;
     const btScalar length2 = along.length2();
-    // The box around the query, as wide as the farthest reach of any crowd body: most of the crowd
-    // is turned down on two comparisons.
-    const float wide = radius + maxCrowdReach;
+    // The box around the query, as wide as the farthest reach of any owing body: most of the crowd
+    // is turned down on two comparisons. A query blind to triggers cannot meet a mover.
+    const float wide = radius + maxOwingReach;
     const float loX = static_cast<float>(std::min(from.x(), to.x())) - wide, hiX = static_cast<float>(std::max(from.x(), to.x())) + wide;
     const float loZ = static_cast<float>(std::min(from.z(), to.z())) - wide, hiZ = static_cast<float>(std::max(from.z(), to.z())) + wide;
     payOwedBounds([&](const OwedBounds& e) {
-        if (e.x < loX || e.x > hiX || e.z < loZ || e.z > hiZ || (e.groupBits & layerMask) == 0) return false;
+        if (e.x < loX || e.x > hiX || e.z < loZ || e.z > hiZ || (e.groupBits & layerMask) == 0 || (e.mover && !hitTriggers))
+            return false;
         const btScalar reach = e.reach + radius;
         return distance2ToSegment(btVector3(e.x, e.y, e.z), from, along, length2) <= reach * reach;
     });
@@ -343,13 +350,13 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
 void PhysicsWorld::Impl::payOwedForStep(float dt) {
     if (!crowdBoundsWhereMet) return;
     closeMoves();  // the moves since the last query, which the step's refresh settles
-    // The step refreshes every crowd body's bounds, which changes nothing for one refreshed since it
-    // last moved; only a leaf Bullet made when the body was added can change without a move.
-    for (uint32_t slot : addedCrowd) {
+    // The step refreshes every kinematic body's bounds, which changes nothing for one refreshed since
+    // it last moved; only a leaf Bullet made when the body was added can change without a move.
+    for (uint32_t slot : addedOwing) {
         BodyRecord& r = records[slot];
-        if (r.inWorld && r.crowd) oweBounds(r, slot);
+        if (r.inWorld && (r.crowd || r.mover)) oweBounds(r, slot);
     }
-    addedCrowd.clear();
+    addedOwing.clear();
     closeMoves();  // and that refresh of the bodies just added
     if (crowdCleanupOwed) broadphase.needCleanup();
     crowdCleanupOwed = false;
@@ -359,15 +366,24 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i)
         for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
-            if (!broadphase.inCrowd(proxy)) continue;
+            if (!broadphase.inCrowd(proxy) && !broadphase.inMovers(proxy)) continue;
             BodyRecord& r = records[static_cast<size_t>(slotOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject)))];
             if (r.boundsOwed) payOwed(r);
         }
+    // A mover that looks up the crowd or the other movers is a seeker itself: its leaf must be the
+    // one the step's refresh would give it before anything is measured from it.
+    if (broadphase.moversSeek())
+        payOwedBounds([&](const OwedBounds& e) {
+            if (!e.mover) return false;
+            const btBroadphaseProxy& proxy = *records[e.slot].body->getBroadphaseHandle();
+            return broadphase.meetsCrowd(proxy) || broadphase.meetsMovers(proxy);
+        });
+    if (owedBounds.empty()) return;
     // Bullet's bounds of a moving body also hold the pose it predicts for the end of the step.
     std::vector<StepReach>& reaches = stepReaches;
     reaches.clear();
     const btVector3 gravity = world.getGravity();
-    broadphase.forEachCrowdSeeker([&](const btDbvtProxy& proxy) {
+    const auto reachesOf = [&](const btDbvtProxy& proxy, uint32_t meetsCrowd, uint32_t meetsMovers) {
         const auto& o = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
         btVector3 lo, hi;
         const btTransform& pose = o.getWorldTransform();
@@ -385,12 +401,16 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
             to += v * dt;
             slack = (v * dt).length() * btScalar(0.01);
         }
-        const uint32_t meets = filter.layersMetBy(static_cast<uint32_t>(proxy.m_collisionFilterGroup));
-        reaches.push_back({pose.getOrigin(), to, radius + slack, meets});
+        reaches.push_back({pose.getOrigin(), to, radius + slack, meetsCrowd, meetsMovers});
         // And its leaf as it stands, which the step keeps while it still holds the body.
         const btDbvtVolume& leaf = CrowdBroadphase::leafOf(&proxy);
-        reaches.push_back({leaf.Center(), leaf.Center(), leaf.Extents().length(), meets});
-    });
+        reaches.push_back({leaf.Center(), leaf.Center(), leaf.Extents().length(), meetsCrowd, meetsMovers});
+    };
+    const auto met = [&](const btDbvtProxy& proxy) {
+        return filter.layersMetBy(static_cast<uint32_t>(proxy.m_collisionFilterGroup));
+    };
+    broadphase.forEachCrowdSeeker([&](const btDbvtProxy& proxy) { reachesOf(proxy, met(proxy), 0); });
+    broadphase.forEachMoverSeeker([&](const btDbvtProxy& proxy) { reachesOf(proxy, 0, met(proxy)); });
     if (reaches.empty()) return;
 
     // The owed bodies in a grid over x and z by the spheres of their leaves, then each reach looks
@@ -433,7 +453,7 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
                 for (uint32_t k = cellStart[cz * nx + cx]; k < cellStart[cz * nx + cx + 1]; ++k) {
                     const uint32_t i = cellItems[k];
                     const OwedBounds& e = owedBounds[i];
-                    if (payNow[i] || (r.meets & e.groupBits) == 0) continue;
+                    if (payNow[i] || ((e.mover ? r.meetsMovers : r.meetsCrowd) & e.groupBits) == 0) continue;
                     // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
                     const btScalar reach = e.lr + r.radius;
                     if (distance2ToSegment(btVector3(e.lx, e.ly, e.lz), r.a, along, length2) <= reach * reach)

@@ -144,7 +144,7 @@ public:
     void updateAabbs() override;
 
     const BodyRecords* records = nullptr;
-    bool crowdBoundsOwed = false;  // the crowd's bounds are paid where something can meet it (Impl::payOwedBounds)
+    bool crowdBoundsOwed = false;  // kinematic bodies' bounds are paid where something can meet them (Impl::payOwedBounds)
     uint32_t stamp = 1;  // grows after every step; bounds refreshed under the current stamp are fresh
 };
 
@@ -175,7 +175,8 @@ struct BodyRecord {
     bool forcesQueued = false;  // listed in Impl::queuedForceSlots
     bool boundsStale = false;   // moved since its broadphase bounds were refreshed; listed in Impl::staleBounds
     bool crowd = false;         // in the world as one of the kinematic crowd (CrowdBroadphase)
-    bool boundsOwed = false;    // a crowd body moved since its bounds were refreshed; listed in Impl::owedBounds
+    bool mover = false;         // in the world as a kinematic trigger volume (CrowdBroadphase's movers)
+    bool boundsOwed = false;    // a crowd body or mover moved since its bounds were refreshed; listed in Impl::owedBounds
 
     bool dynamic() const { return !kinematic && mass > 0; }
     // What a part reports in events and hits: its own userData, or the body's.
@@ -259,12 +260,13 @@ struct PhysicsWorld::Impl {
     void markBoundsStale(BodyRecord& r, uint32_t slot);
     void refreshBounds(bool onlyAsleep);
 
-    // With CrowdBounds::WhereMet, a crowd body moved by setPose owes its bounds until something can
-    // meet it: a query passing within its reach, or (before a step) a body that pairs with the crowd
-    // or a pair it is in. Until then its old leaf stays in the tree; the leaf it is owed is worked
-    // out at each move by the broadphase's own rule, as the bounds refresh would have it, and put in
-    // when it is paid. So every pair begins and ends as it would with every move refreshed, and no
-    // hit, overlap or contact can come from a body out of everything's reach.
+    // With CrowdBounds::WhereMet, a kinematic body moved by setPose (one of the crowd, or a mover: a
+    // trigger volume) owes its bounds until something can meet it: a query passing within its reach
+    // (for a mover, only a query that sees triggers), or (before a step) a body that pairs with its
+    // class or a pair it is in. Until then its old leaf stays in the tree; the leaf it is owed is
+    // worked out at each move by the broadphase's own rule, as the bounds refresh would have it, and
+    // put in when it is paid. So every pair begins and ends as it would with every move refreshed,
+    // and no hit, overlap or contact can come from a body out of everything's reach.
     struct OwedBounds {
         float x, y, z;        // the body's origin as last moved
         float reach;          // of its shape about the origin
@@ -275,27 +277,29 @@ struct PhysicsWorld::Impl {
         bool differs = false;           // the leaf it is owed is not the one in the tree
         bool committedDiffers = false;  // `differs` before this epoch's change
         bool changedThisEpoch = false;  // its move since the last refresh changed the owed leaf
+        bool mover = false;             // a trigger volume: met by the movers' seekers, not the crowd's
     };
     struct OwedLeaf {         // beside each OwedBounds, read when its leaf changes or is paid
         btDbvtVolume owed;    // the leaf the refreshes since would have given it
         btDbvtVolume committed;  // `owed` before this epoch's change
         btDbvtVolume inTree;  // the leaf it still has
     };
-    // A body that pairs with the crowd: a capsule from `a` to `b` holding its leaf now and wherever
-    // the coming step can take it.
+    // A body that pairs with the crowd or the movers: a capsule from `a` to `b` holding its leaf now
+    // and wherever the coming step can take it.
     struct StepReach {
         btVector3 a, b;
         btScalar radius;
-        uint32_t meets;  // the layers it pairs with
+        uint32_t meetsCrowd;   // the crowd's layers it pairs with (0: it is no seeker of the crowd)
+        uint32_t meetsMovers;  // the movers' layers it pairs with
     };
     bool crowdBoundsWhereMet = false;
     std::vector<OwedBounds> owedBounds;
-    std::vector<uint32_t> addedCrowd;  // slots of crowd bodies added since the last step
+    std::vector<uint32_t> addedOwing;  // slots of crowd bodies and movers added since the last step
     std::vector<OwedLeaf> owedLeaves;
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
     std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
-    float maxCrowdReach = 0;             // the largest reach of any crowd body added so far
+    float maxOwingReach = 0;             // the largest reach of any crowd body or mover added so far
     // Refreshes happen at each query and step; moves between two refreshes count as their last.
     uint32_t moveEpoch = 1;
     int leavesChangedThisEpoch = 0;  // owed leaves the moves since the last refresh changed
@@ -309,9 +313,10 @@ struct PhysicsWorld::Impl {
     // Pays the bounds of every owed body that near(entry) says something can meet, in list order.
     template <class Near>
     void payOwedBounds(Near&& near);
-    // What a query along from..to with a sphere of `radius` (0: a ray) on `layerMask` may meet.
-    void payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask);
-    // What the bodies that pair with the crowd may meet in the coming step of dt seconds.
+    // What a query along from..to with a sphere of `radius` (0: a ray) on `layerMask` may meet;
+    // trigger volumes only for a query that sees them.
+    void payOwedAlong(const btVector3& from, const btVector3& to, float radius, uint32_t layerMask, bool hitTriggers);
+    // What the bodies that pair with the crowd or the movers may meet in the coming step of dt seconds.
     void payOwedForStep(float dt);
 
     // Stamps every part's shape with its layer (or kPartOff) and this world's filter.

@@ -136,6 +136,14 @@ bool CrowdBroadphase::meetsCrowd(const btBroadphaseProxy& seeker) const {
     return filter_.layerBitsCollide(static_cast<uint32_t>(seeker.m_collisionFilterGroup), crowdLayerBits_);
 }
 
+bool CrowdBroadphase::meetsMovers(const btBroadphaseProxy& proxy) const {
+    return filter_.layerBitsCollide(static_cast<uint32_t>(proxy.m_collisionFilterGroup), moverLayerBits_);
+}
+
+bool CrowdBroadphase::moversSeek() const {
+    return filter_.layerBitsCollide(moverLayerBits_, crowdLayerBits_ | moverLayerBits_);
+}
+
 bool CrowdBroadphase::inMovers(const btBroadphaseProxy* proxy) const {
     return static_cast<const btDbvtProxy*>(proxy)->stage == kMoverStage;
 }
@@ -231,12 +239,16 @@ bool CrowdBroadphase::nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, con
     return true;
 }
 
-void CrowdBroadphase::placeCrowdLeaf(btBroadphaseProxy* absproxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
-                                     const btVector3& aabbMax, bool moved) {
+btScalar CrowdBroadphase::leafMargin(const btBroadphaseProxy* proxy) const {
+    return inMovers(proxy) ? kMoverMargin : gDbvtMargin;
+}
+
+void CrowdBroadphase::placeOwnLeaf(btBroadphaseProxy* absproxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
+                                   const btVector3& aabbMax, bool moved) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     if (moved) {
         btDbvtVolume volume = leaf;
-        crowd_.update(proxy->leaf, volume);
+        ownTree(*proxy)->update(proxy->leaf, volume);
     }
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
@@ -247,7 +259,7 @@ void CrowdBroadphase::collideMovers() {
     // Each of Bullet's proxies (dynamic bodies, scenery, other volumes) looks itself up among the
     // movers, as Bullet's moving set would have met them; then the movers among themselves.
     for (btDbvtProxy* other : others_) {
-        if (!filter_.layerBitsCollide(static_cast<uint32_t>(other->m_collisionFilterGroup), moverLayerBits_)) continue;
+        if (!meetsMovers(*other)) continue;
         SeekerCollider collider(*m_paircache, other);
         movers_.collideTV(movers_.m_root, other->leaf->volume, collider);
         m_newpairs += collider.found;

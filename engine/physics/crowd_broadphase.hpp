@@ -83,15 +83,29 @@ public:
             if (meetsCrowd(*seeker)) fn(*seeker);
     }
     bool meetsCrowd(const btBroadphaseProxy& seeker) const;
+    // Visits each of Bullet's own proxies that may pair with a mover, as collideMovers looks them up.
+    template <class Fn>
+    void forEachMoverSeeker(Fn&& fn) const {
+        if (movers_.m_root == nullptr) return;
+        for (const btDbvtProxy* other : others_)
+            if (meetsMovers(*other)) fn(*other);
+    }
+    bool meetsMovers(const btBroadphaseProxy& proxy) const;
+    // Whether some mover's layers meet the crowd's or another mover's: then a mover is a seeker of
+    // the crowd or of the movers, and its own leaf must follow it before every step.
+    bool moversSeek() const;
 
     // The leaf an own-tree proxy holding `leaf`, whose bounds were lastMin..lastMax, gets for new
     // bounds aabbMin..aabbMax (margin: the tree's); false when it keeps its leaf.
     bool nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, const btVector3& lastMax, const btVector3& aabbMin,
                   const btVector3& aabbMax, btScalar margin) const;
-    // Gives a crowd proxy the leaf (when `moved`) and bounds that setAabb calls made since would have
-    // given it, without a clean-up of its own: the one those calls owed is asked for with needCleanup.
-    void placeCrowdLeaf(btBroadphaseProxy* proxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
-                        const btVector3& aabbMax, bool moved);
+    // The margin setAabb widens a moved leaf of this own-tree proxy by.
+    btScalar leafMargin(const btBroadphaseProxy* proxy) const;
+    // Gives a crowd or mover proxy the leaf (when `moved`) and bounds that setAabb calls made since
+    // would have given it, without a clean-up of its own: the one those calls owed is asked for with
+    // needCleanup.
+    void placeOwnLeaf(btBroadphaseProxy* proxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
+                      const btVector3& aabbMax, bool moved);
     static const btDbvtVolume& leafOf(const btBroadphaseProxy* proxy) {
         return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
     }

@@ -145,7 +145,7 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     const auto seg = segmentOf(origin, direction, maxDistance);
     if (!seg) return std::nullopt;
     impl_->refreshBounds(false);
-    impl_->payOwedAlong(seg->from, seg->to, 0, layerMask);
+    impl_->payOwedAlong(seg->from, seg->to, 0, layerMask, hitTriggers);
     ClosestRay ray(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
     impl_->world.rayTest(seg->from, seg->to, ray);
     if (!ray.hasHit()) return std::nullopt;
@@ -159,7 +159,7 @@ std::vector<RayHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, float 
     const auto seg = segmentOf(origin, direction, maxDistance);
     if (!seg) return hits;
     impl_->refreshBounds(false);
-    impl_->payOwedAlong(seg->from, seg->to, 0, layerMask);
+    impl_->payOwedAlong(seg->from, seg->to, 0, layerMask, hitTriggers);
     AllRays rays(seg->from, seg->to, QueryFilter{layerMask, hitTriggers, nullptr});
     impl_->world.rayTest(seg->from, seg->to, rays);
     for (int i = 0; i < rays.m_collisionObjects.size(); ++i)
@@ -184,7 +184,7 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     if (!seg) return std::nullopt;
     Impl& w = *impl_;
     w.refreshBounds(false);
-    w.payOwedAlong(seg->from, seg->to, radius, layerMask);
+    w.payOwedAlong(seg->from, seg->to, radius, layerMask, hitTriggers);
     const QueryFilter visible{layerMask, hitTriggers, nullptr};
 
     // What the sphere already overlaps where it starts is not something it runs into.
@@ -207,7 +207,7 @@ std::vector<PartRef> overlappingParts(PhysicsWorld::Impl& w, Vec3 center, float 
                                       bool hitTriggers, const char* caller) {
     checkRadius(radius, caller);
     w.refreshBounds(false);
-    w.payOwedAlong(toBt(center), toBt(center), radius, layerMask);
+    w.payOwedAlong(toBt(center), toBt(center), radius, layerMask, hitTriggers);
     std::vector<PartRef> found;
     overlapping(w.world, center, radius, QueryFilter{layerMask, hitTriggers, nullptr}, found);
     return found;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_world.hpp"
@@ -18,7 +19,7 @@ using test::boxDesc;
 using test::kStep;
 using test::sphereDesc;
 
-constexpr int kWalkerLayer = 9, kShotLayer = 8, kZoneLayer = 10, kOtherLayer = 11;
+constexpr int kWalkerLayer = 9, kShotLayer = 8, kZoneLayer = 10, kOtherLayer = 11, kVolumeLayer = 12, kGroundLayer = 13;
 
 // Floats written as their bits: two runs agree only if every value is identical.
 std::string bits(float f) {
@@ -28,21 +29,37 @@ std::string bits(float f) {
 }
 std::string bits(Vec3 v) { return bits(v.x) + "," + bits(v.y) + "," + bits(v.z); }
 
-// A field of walkers crossing a trigger zone, shot at by balls and looked through by casts, with
-// walkers teleported, turned, destroyed, disabled, made dynamic and moved to another layer on the
-// way. Everything the world tells is written down, in order.
-std::string runField(PhysicsWorld::CrowdBounds bounds) {
+// How the shields' trigger volumes (kinematic triggers carried by their walkers) meet the rest.
+enum class Volumes {
+    MeetShotsOnly,    // as the game's shields: never the walkers or each other
+    MeetWalkersToo,   // each volume also looks up the crowd, and the volumes each other
+};
+// Neither way do they meet the ground, which would pair with every one of them.
+
+// A field of walkers crossing a trigger zone, some carrying a trigger volume, shot at by balls and
+// looked through by casts, with walkers teleported, turned, destroyed, disabled, made dynamic and
+// moved to another layer on the way. Everything the world tells is written down, in order.
+std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
     PhysicsWorld world(PhysicsWorld::PairSearch::OncePerStep, bounds);
     world.setLayerCollision(kShotLayer, kShotLayer, false);
+    world.setLayerCollision(kVolumeLayer, kGroundLayer, false);
+    if (volumes == Volumes::MeetShotsOnly) {
+        world.setLayerCollision(kVolumeLayer, kWalkerLayer, false);
+        world.setLayerCollision(kVolumeLayer, kVolumeLayer, false);
+    }
     std::ostringstream log;
     BodyDesc ground;
     ground.shapes = {ShapeDesc::plane()};
-    ground.layer = kWalkerLayer;
+    ground.layer = kGroundLayer;
     world.createBody(ground);
     BodyDesc zone = boxDesc({0, 1, -4}, {3, 1, 1.5f}, 0, kZoneLayer);
     zone.isTrigger = true;
     const BodyId zoneId = world.createBody(zone);
+    // A post on the default layer, which meets the volumes as a small piece of scenery does.
+    world.createBody(boxDesc({-2, 1, 0}, {0.3f, 1, 0.3f}));
     std::vector<BodyId> walkers;
+    std::vector<std::pair<size_t, BodyId>> carried;  // a walker and the volume it carries
+    const Vec3 volumeOffset{0, 1, 0.5f};
     for (int i = 0; i < 80; ++i) {
         BodyDesc d;
         d.shapes = {ShapeDesc::capsule(0.35f, 1.8f, {0, 0.9f, 0})};
@@ -52,6 +69,13 @@ std::string runField(PhysicsWorld::CrowdBounds bounds) {
         d.userData = 1000 + static_cast<uint64_t>(i);
         d.position = {static_cast<float>(i % 10) * 1.3f - 6, 0, 4 + static_cast<float>(i / 10) * 1.7f};
         walkers.push_back(world.createBody(d));
+        if (i % 5 == 0) {
+            BodyDesc v = boxDesc(d.position + volumeOffset, {0.7f, 0.8f, 0.4f}, 0, kVolumeLayer);
+            v.kinematic = true;
+            v.isTrigger = true;
+            v.userData = 5000 + static_cast<uint64_t>(i);
+            carried.emplace_back(walkers.size() - 1, world.createBody(v));
+        }
     }
     std::vector<BodyId> balls;
     uint64_t rng = 7;
@@ -76,6 +100,18 @@ std::string runField(PhysicsWorld::CrowdBounds bounds) {
             const Quat turn = i % 4 == 0 ? Quat::euler(0, static_cast<float>(step) * 2.0f, 0) : p.rotation;
             world.setPose(w, to, turn);
         }
+        // Every other volume is lifted over its walker's head for a while, out of every pair, and
+        // comes down into it again.
+        for (size_t k = 0; k < carried.size(); ++k) {
+            const auto& [walker, volume] = carried[k];
+            if (!world.isValid(walkers[walker]) || !world.isValid(volume)) continue;
+            const BodyPose p = world.getPose(walkers[walker]);
+            const Vec3 offset = volumeOffset + Vec3{0, k % 2 == 1 && (step / 25) % 2 == 1 ? 2.5f : 0, 0};
+            world.setPose(volume, p.position + p.rotation * offset, p.rotation);
+        }
+        if (step == 70) world.destroyBody(carried[3].second);
+        if (step == 110) world.setEnabled(carried[5].second, false);
+        if (step == 150) world.setEnabled(carried[5].second, true);
         // Now and then a walker teleported into the zone's middle, and out again the next step.
         if (step % 37 == 5) world.setPose(walkers[13], {0, 0.1f, -4}, Quat{});
         if (step % 37 == 6) world.setPose(walkers[13], {8, 0, 9}, Quat{});
@@ -101,6 +137,9 @@ std::string runField(PhysicsWorld::CrowdBounds bounds) {
         }
         logHit("ray", world.rayCast({0, 1.2f, -15}, Vec3{next() - 0.5f, 0, 1}.normalized(), 60, 1u << kWalkerLayer));
         logHit("other", world.sphereCast({-5, 1, -15}, 0.3f, {0, 0, 1}, 40, 1u << kOtherLayer));
+        // Casts that see triggers: the volumes (and the zone) stop them.
+        logHit("seeing", world.sphereCast({next() * 12 - 6, 1, -13}, 0.1f, {0, 0, 1}, 30, kAllLayers, true));
+        logHit("aim", world.rayCast({next() * 12 - 6, 1.1f, 14}, {0, 0, -1}, 30, 1u << kVolumeLayer, true));
         for (const RayHit& h : world.rayCastAll({next() * 10 - 5, 1, 12}, {0, 0, -1}, 30, kAllLayers))
             log << "all " << h.body << ' ' << h.userData << ' ' << bits(h.distance) << '\n';
         // Overlaps come in no particular order: as a set.
@@ -119,9 +158,19 @@ std::string runField(PhysicsWorld::CrowdBounds bounds) {
     return log.str();
 }
 
-TEST(CrowdBounds, PaidWhereMetTheWorldTellsExactlyWhatEveryMoveTells) {
-    const std::string e = runField(PhysicsWorld::CrowdBounds::EveryMove);
-    const std::string whereMet = runField(PhysicsWorld::CrowdBounds::WhereMet);
+// Whether a line starting with `what` carries a volume's user data (5000 and up).
+bool someLineNamesAVolume(const std::string& log, const std::string& what) {
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(what, 0) == 0 && line.find(" 50") != std::string::npos) return true;
+    return false;
+}
+
+class CrowdBounds : public ::testing::TestWithParam<Volumes> {};
+
+TEST_P(CrowdBounds, PaidWhereMetTheWorldTellsExactlyWhatEveryMoveTells) {
+    const std::string e = runField(PhysicsWorld::CrowdBounds::EveryMove, GetParam());
+    const std::string whereMet = runField(PhysicsWorld::CrowdBounds::WhereMet, GetParam());
     // The field must really play: hits on walkers, trigger events and contacts with the balls.
     EXPECT_NE(e.find("event 2"), std::string::npos);  // a walker entered the zone
     EXPECT_NE(e.find("event 3"), std::string::npos);  // and left it
@@ -129,6 +178,9 @@ TEST(CrowdBounds, PaidWhereMetTheWorldTellsExactlyWhatEveryMoveTells) {
     EXPECT_NE(e.find("ray 6"), std::string::npos) << "the aim ray never hit a walker";
     EXPECT_NE(e.find("all "), std::string::npos);
     EXPECT_NE(e.find("overlap "), std::string::npos);
+    // And the volumes: a ball went into one, and the trigger-seeing casts found them.
+    EXPECT_TRUE(someLineNamesAVolume(e, "aim ")) << "the aim at the volumes never hit one";
+    EXPECT_TRUE(someLineNamesAVolume(e, "event ")) << "no ball or walker met a volume";
     // Compared line by line, so a difference names its first line.
     std::istringstream a(e), b(whereMet);
     std::string la, lb;
@@ -140,6 +192,12 @@ TEST(CrowdBounds, PaidWhereMetTheWorldTellsExactlyWhatEveryMoveTells) {
     }
     EXPECT_FALSE(std::getline(b, lb)) << "WhereMet tells more than EveryMove";
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CrowdBounds, ::testing::Values(Volumes::MeetShotsOnly, Volumes::MeetWalkersToo),
+                         [](const ::testing::TestParamInfo<Volumes>& p) {
+                             return p.param == Volumes::MeetShotsOnly ? std::string("MeetShotsOnly")
+                                                                      : std::string("MeetWalkersToo");
+                         });
 
 }  // namespace
 }  // namespace engine
