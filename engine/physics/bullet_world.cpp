@@ -274,7 +274,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     // The bounds it had only feed the broadphase's velocity prediction, which is off (zero), so
     // they are not kept: the leaf follows from the leaf and the new bounds alone.
     btDbvtVolume next = l.owed;
-    if (broadphase.nextLeaf(next, lo, hi, lo, hi, broadphase.leafMargin(b.getBroadphaseHandle()))) {
+    if (broadphase.nextLeaf(next, lo, hi, lo, hi, CrowdBroadphase::leafMargin(r.mover))) {
         l.committed = l.owed;
         e.committedDiffers = e.differs;
         l.owed = next;

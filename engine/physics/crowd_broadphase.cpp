@@ -140,6 +140,8 @@ bool CrowdBroadphase::meetsMovers(const btBroadphaseProxy& proxy) const {
     return filter_.layerBitsCollide(static_cast<uint32_t>(proxy.m_collisionFilterGroup), moverLayerBits_);
 }
 
+bool CrowdBroadphase::moversMeetCrowd() const { return filter_.layerBitsCollide(moverLayerBits_, crowdLayerBits_); }
+
 bool CrowdBroadphase::moversSeek() const {
     return filter_.layerBitsCollide(moverLayerBits_, crowdLayerBits_ | moverLayerBits_);
 }
@@ -177,7 +179,7 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
         moverLayerBits_ |= static_cast<uint32_t>(collisionFilterGroup);
         btBroadphaseProxy* proxy =
             createOwnProxy(movers_, kMoverStage, aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
-        seekers_.push_back(static_cast<btDbvtProxy*>(proxy));  // it meets the crowd as any trigger does
+        moverSeekers_.push_back(static_cast<btDbvtProxy*>(proxy));  // it meets the crowd as any trigger does
         return proxy;
     }
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
@@ -189,7 +191,8 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
 
 void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
-    if (auto it = std::find(seekers_.begin(), seekers_.end(), proxy); it != seekers_.end()) seekers_.erase(it);
+    auto& seekers = proxy->stage == kMoverStage ? moverSeekers_ : seekers_;
+    if (auto it = std::find(seekers.begin(), seekers.end(), proxy); it != seekers.end()) seekers.erase(it);
     btDbvt* tree = ownTree(*proxy);
     if (tree == nullptr) {
         if (auto it = std::find(others_.begin(), others_.end(), proxy); it != others_.end()) others_.erase(it);
@@ -211,7 +214,7 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
         return;
     }
     btDbvtVolume leaf = proxy->leaf->volume;
-    if (nextLeaf(leaf, proxy->m_aabbMin, proxy->m_aabbMax, aabbMin, aabbMax, tree == &movers_ ? kMoverMargin : gDbvtMargin)) {
+    if (nextLeaf(leaf, proxy->m_aabbMin, proxy->m_aabbMax, aabbMin, aabbMax, leafMargin(tree == &movers_))) {
         tree->update(proxy->leaf, leaf);
         m_needcleanup = true;
     }
@@ -239,9 +242,7 @@ bool CrowdBroadphase::nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, con
     return true;
 }
 
-btScalar CrowdBroadphase::leafMargin(const btBroadphaseProxy* proxy) const {
-    return inMovers(proxy) ? kMoverMargin : gDbvtMargin;
-}
+btScalar CrowdBroadphase::leafMargin(bool mover) { return mover ? kMoverMargin : gDbvtMargin; }
 
 void CrowdBroadphase::placeOwnLeaf(btBroadphaseProxy* absproxy, const btDbvtVolume& leaf, const btVector3& aabbMin,
                                    const btVector3& aabbMax, bool moved) {
@@ -276,13 +277,11 @@ void CrowdBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // trees' pairs included: their proxies are btDbvtProxy with a leaf like any other).
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
     collideMovers();
-    if (crowd_.m_root != nullptr)
-        for (btDbvtProxy* seeker : seekers_) {
-            if (!meetsCrowd(*seeker)) continue;
-            SeekerCollider collider(*m_paircache, seeker);
-            crowd_.collideTV(crowd_.m_root, seeker->leaf->volume, collider);
-            m_newpairs += collider.found;
-        }
+    forEachCrowdSeeker([&](const btDbvtProxy& seeker) {
+        SeekerCollider collider(*m_paircache, const_cast<btDbvtProxy*>(&seeker));
+        crowd_.collideTV(crowd_.m_root, seeker.leaf->volume, collider);
+        m_newpairs += collider.found;
+    });
     pairs_.sortByIds();
 }
 

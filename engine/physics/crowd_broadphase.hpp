@@ -72,7 +72,7 @@ public:
     // For tests and benchmarks: how many proxies sit in each class.
     size_t crowdCount() const { return static_cast<size_t>(crowd_.m_leaves); }
     size_t moverCount() const { return static_cast<size_t>(movers_.m_leaves); }
-    size_t seekerCount() const { return seekers_.size(); }
+    size_t seekerCount() const { return seekers_.size() + moverSeekers_.size(); }
     bool inCrowd(const btBroadphaseProxy* proxy) const;
     // Visits each proxy that may pair with the crowd (one whose layers meet a crowd layer), as
     // calculateOverlappingPairs looks them up among the crowd.
@@ -81,6 +81,10 @@ public:
         if (crowd_.m_root == nullptr) return;
         for (const btDbvtProxy* seeker : seekers_)
             if (meetsCrowd(*seeker)) fn(*seeker);
+        // Movers whose layers never meet the crowd's (shield volumes among walkers) are not looked at.
+        if (moversMeetCrowd())
+            for (const btDbvtProxy* seeker : moverSeekers_)
+                if (meetsCrowd(*seeker)) fn(*seeker);
     }
     bool meetsCrowd(const btBroadphaseProxy& seeker) const;
     // Visits each of Bullet's own proxies that may pair with a mover, as collideMovers looks them up.
@@ -91,6 +95,7 @@ public:
             if (meetsMovers(*other)) fn(*other);
     }
     bool meetsMovers(const btBroadphaseProxy& proxy) const;
+    bool moversMeetCrowd() const;
     // Whether some mover's layers meet the crowd's or another mover's: then a mover is a seeker of
     // the crowd or of the movers, and its own leaf must follow it before every step.
     bool moversSeek() const;
@@ -99,8 +104,8 @@ public:
     // bounds aabbMin..aabbMax (margin: the tree's); false when it keeps its leaf.
     bool nextLeaf(btDbvtVolume& leaf, const btVector3& lastMin, const btVector3& lastMax, const btVector3& aabbMin,
                   const btVector3& aabbMax, btScalar margin) const;
-    // The margin setAabb widens a moved leaf of this own-tree proxy by.
-    btScalar leafMargin(const btBroadphaseProxy* proxy) const;
+    // The margin setAabb widens a moved leaf of a mover or crowd proxy by.
+    static btScalar leafMargin(bool mover);
     // Gives a crowd or mover proxy the leaf (when `moved`) and bounds that setAabb calls made since
     // would have given it, without a clean-up of its own: the one those calls owed is asked for with
     // needCleanup.
@@ -128,7 +133,8 @@ private:
     OrderedPairCache& pairs_;
     btDbvt crowd_;                           // leaves' data: the crowd's btDbvtProxy
     btDbvt movers_;                          // leaves' data: the movers' btDbvtProxy
-    std::vector<btDbvtProxy*> seekers_;      // in the order they were added
+    std::vector<btDbvtProxy*> seekers_;      // in the order they were added, movers aside
+    std::vector<btDbvtProxy*> moverSeekers_; // the movers, which seek the crowd as triggers do
     std::vector<btDbvtProxy*> others_;       // every proxy in Bullet's own sets, in the order they were added
     uint32_t crowdLayerBits_ = 0;            // every layer a crowd proxy was ever on (a superset is safe)
     uint32_t moverLayerBits_ = 0;            // the same for the movers
