@@ -69,6 +69,101 @@ void StepWorld::updateAabbs() {
     }
 }
 
+void StepWorld::saveKinematicState(btScalar timeStep) {
+    lastStep = timeStep;
+    stepping = true;
+    // Bullet saves every kinematic body's velocity and pose here. Lazily, only the bodies in a pair
+    // are saved, once the step's pairs are known; nothing in the step reads a kinematic body before.
+    if (!crowdBoundsOwed) btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+}
+
+void StepWorld::computeOverlappingPairs() {
+    btDiscreteDynamicsWorld::computeOverlappingPairs();
+    if (!crowdBoundsOwed || !stepping) return;
+    // The solver and the contact events read the velocities of bodies in pairs only (and of the
+    // bodies in predictive contacts, which continuous collision would add).
+    const btBroadphasePairArray& pairs = m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        saveKinematicIfPaired(*static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        saveKinematicIfPaired(*static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+    }
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+        saveKinematicIfPaired(*m_predictiveManifolds[i]->getBody0());
+        saveKinematicIfPaired(*m_predictiveManifolds[i]->getBody1());
+    }
+}
+
+void StepWorld::saveKinematicIfPaired(const btCollisionObject& o) {
+    if (!o.isKinematicObject()) return;
+    BodyRecord& r = (*records)[static_cast<size_t>(slotOf(o))];
+    if (r.velocityStamp == stamp + 1) return;  // saved in this step already
+    btRigidBody& b = *r.body;
+    // Not moved since the last step: it stood where it stands (kinematic bodies never sleep here).
+    if (r.interpEpoch != stamp) b.setInterpolationWorldTransform(b.getWorldTransform());
+    r.poseBefore = b.getInterpolationWorldTransform();
+    r.prevInterpEpoch = stamp;
+    b.saveKinematicState(lastStep);
+    r.interpEpoch = r.velocityStamp = stamp + 1;
+}
+
+void kinematicVelocity(const BodyRecord& r, uint32_t stamp, btScalar step, btVector3& linear, btVector3& angular) {
+    const btRigidBody& b = *r.body;
+    if (r.velocityStamp == stamp) {
+        linear = b.getLinearVelocity();
+        angular = b.getAngularVelocity();
+        return;
+    }
+    // What the last step's save would have worked out: from where the body stood when the step
+    // before it ended to where it stood when it ended. A body that did not move in between is
+    // measured from its pose to itself, as Bullet measures it.
+    const btTransform& interp = b.getInterpolationWorldTransform();
+    const btTransform& now = b.getWorldTransform();
+    const btTransform* from = &now;
+    const btTransform* to = &now;
+    if (r.interpEpoch == stamp) {  // moved since the last step: the interpolation pose is where it ended
+        to = &interp;
+        from = r.prevInterpEpoch == stamp - 1 ? &r.poseBefore : &interp;
+    } else if (r.interpEpoch == stamp - 1) {  // moved before the last step, not since
+        from = &interp;
+    }
+    btTransformUtil::calculateVelocity(*from, *to, step, linear, angular);
+}
+
+void PhysicsWorld::Impl::kinematicMoves(BodyRecord& r) {
+    if (r.interpEpoch == world.stamp) return;
+    // Its first move since the last step: it still stands where that step left it, which is the
+    // interpolation pose Bullet's save would have given it.
+    btRigidBody& b = *r.body;
+    r.poseBefore = b.getInterpolationWorldTransform();
+    r.prevInterpEpoch = r.interpEpoch;
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    r.interpEpoch = world.stamp;
+}
+
+void PhysicsWorld::Impl::kinematicAdded(BodyRecord& r) {
+    // Bullet's saved velocity and interpolation pose are the body's until the next step.
+    r.interpEpoch = r.velocityStamp = world.stamp;
+    r.prevInterpEpoch = 0;
+}
+
+void PhysicsWorld::Impl::kinematicRemoved(BodyRecord& r) {
+    // Out of the world Bullet keeps what it last saved: make that what the lazy saves amount to.
+    btRigidBody& b = *r.body;
+    if (r.velocityStamp != world.stamp) {
+        btVector3 linear, angular;
+        kinematicVelocity(r, world.stamp, world.lastStep, linear, angular);
+        b.setLinearVelocity(linear);
+        b.setAngularVelocity(angular);
+        b.setInterpolationLinearVelocity(linear);
+        b.setInterpolationAngularVelocity(angular);
+        r.velocityStamp = world.stamp;
+    }
+    if (r.interpEpoch != world.stamp) {
+        b.setInterpolationWorldTransform(b.getWorldTransform());
+        r.interpEpoch = world.stamp;
+    }
+}
+
 PhysicsWorld::Impl::Impl(PairSearch search, CrowdBounds bounds) {
     world.records = &records;
     crowdBoundsWhereMet = bounds == CrowdBounds::WhereMet;
@@ -128,6 +223,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
     r.inWorld = true;
     r.crowd = broadphase.inCrowd(r.body->getBroadphaseHandle());
     r.mover = broadphase.inMovers(r.body->getBroadphaseHandle());
+    if (crowdBoundsWhereMet && r.body->isKinematicObject()) kinematicAdded(r);
     if (r.crowd || r.mover) {
         r.reach = reachOf(*r.shape.root());
         maxOwingReach = std::max(maxOwingReach, r.reach);
@@ -140,6 +236,8 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
 void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
     if (!r.inWorld) return;
     forgetOwed(r, true);
+    // The body's flags are still those it had in the world (setKinematic changes the record first).
+    if (crowdBoundsWhereMet && r.body->isKinematicObject()) kinematicRemoved(r);
     world.removeRigidBody(r.body.get());
     r.inWorld = false;
     r.crowd = false;

@@ -103,6 +103,10 @@ inline int partIndex(const btCollisionObject& o, int reported) {
 }
 
 class BodyRecords;
+struct BodyRecord;
+// The velocity (m/s, rad/s) Bullet's saveKinematicState gave a kinematic body in the world at the
+// last step, however lazily it was saved; `stamp`: StepWorld::stamp, `step`: the last step's seconds.
+void kinematicVelocity(const BodyRecord& r, uint32_t stamp, btScalar step, btVector3& linear, btVector3& angular);
 
 // One object built in storage of its own record instead of a heap block of its own: Bullet's passes
 // over all bodies (bounds, kinematic state) and ours (poses) then read them in slot order, side by
@@ -138,19 +142,34 @@ private:
 // Bullet's world with bounds brought up to date once per move: a body whose bounds a query already
 // refreshed since it last moved is skipped at the start of the step (a crowd moved every step would
 // otherwise pay for its bounds twice: in the projectiles' casts and again in the step).
+//
+// With crowdBoundsOwed, a kinematic body's velocity is worked out only in a step where it is in a
+// pair (saveKinematicIfPaired): everything else asks for it with kinematicVelocity, which gives what
+// Bullet's every-step saveKinematicState would have.
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+    void computeOverlappingPairs() override;
 
-    const BodyRecords* records = nullptr;
+    BodyRecords* records = nullptr;
     bool crowdBoundsOwed = false;  // kinematic bodies' bounds are paid where something can meet them (Impl::payOwedBounds)
+    bool stepping = false;         // between saveKinematicState and the end of stepSimulation
+    btScalar lastStep = 0;         // seconds of the last step, which kinematic velocities are over
     uint32_t stamp = 1;  // grows after every step; bounds refreshed under the current stamp are fresh
+
+private:
+    void saveKinematicIfPaired(const btCollisionObject& o);
 };
 
 // Laid out largest first, so the record carries no padding between its fields.
 struct BodyRecord {
     InPlace<btRigidBody> body;  // empty while the slot is free
+    // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
+    // when step interpEpoch - 1 ended (the stamp after it), and poseBefore where it stood when step
+    // prevInterpEpoch - 1 ended.
+    btTransform poseBefore;
     BulletShape shape;
     std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
     std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
@@ -165,6 +184,8 @@ struct BodyRecord {
     float reach = 0;            // metres from the origin within which every part lies, contact reach included
     uint32_t groupBits = 0;     // layerBits() as the body was added to the world
     uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
+    uint32_t interpEpoch = 0, prevInterpEpoch = 0;  // stamps, for poseBefore and the interpolation pose
+    uint32_t velocityStamp = 0; // Bullet's saved velocity is the body's while this is StepWorld::stamp
     uint16_t generation = 1;    // of the live body; 0 = slot retired for good
     bool alive = false;
     bool inWorld = false;  // alive and enabled: added to the Bullet world
@@ -321,6 +342,15 @@ struct PhysicsWorld::Impl {
 
     // Stamps every part's shape with its layer (or kPartOff) and this world's filter.
     void stampParts(BodyRecord& r);
+
+    // Whether the body's velocity is Bullet's only as of its last save (see StepWorld).
+    bool lazyKinematic(const BodyRecord& r) const {
+        return crowdBoundsWhereMet && r.inWorld && r.body->isKinematicObject();
+    }
+    // A kinematic body moved, put in the world or taken out while velocities are saved lazily.
+    void kinematicMoves(BodyRecord& r);
+    void kinematicAdded(BodyRecord& r);
+    void kinematicRemoved(BodyRecord& r);
 
     void applyQueuedForces();
     void rememberVelocities();

@@ -34,8 +34,12 @@ ManifoldContact summarise(const btPersistentManifold& m) {
 
 // Dynamic bodies have already bounced off each other inside the step, so what hit is the velocity
 // from before it; a kinematic body's velocity is the move it made during the step.
-Vec3 impactVelocity(const BodyRecord& r) {
-    return r.dynamic() ? r.velocityBeforeStep : fromBt(r.body->getLinearVelocity());
+Vec3 impactVelocity(const PhysicsWorld::Impl& w, const BodyRecord& r) {
+    if (r.dynamic()) return r.velocityBeforeStep;
+    if (!w.lazyKinematic(r)) return fromBt(r.body->getLinearVelocity());
+    btVector3 linear, angular;
+    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    return fromBt(linear);
 }
 
 ContactEvent enterEvent(const PhysicsWorld::Impl& w, ContactEvent::Type type, const TrackedPair& p,
@@ -50,7 +54,7 @@ ContactEvent enterEvent(const PhysicsWorld::Impl& w, ContactEvent::Type type, co
     e.userB = p.userB;
     e.point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5));
     e.normal = fromBt(normal);
-    e.relativeVelocity = impactVelocity(ra) - impactVelocity(rb);
+    e.relativeVelocity = impactVelocity(w, ra) - impactVelocity(w, rb);
     return e;
 }
 

@@ -141,6 +141,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     // nothing here. A dynamic body is still woken, as any placing wakes it.
     if (!r.dynamic() && b.getWorldTransform() == t && (r.kinematic || b.getInterpolationWorldTransform() == t))
         return;
+    if (r.kinematic && r.inWorld && w.crowdBoundsWhereMet) w.kinematicMoves(r);
     b.setWorldTransform(t);
     // A kinematic body keeps its previous interpolation pose, so the step sweeps it and derives
     // its velocity; anything else is teleported.
@@ -263,7 +264,12 @@ void PhysicsWorld::setUserData(BodyId id, uint64_t userData) {
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
-    return fromBt(impl_->checked(id, "PhysicsWorld::velocity").body->getLinearVelocity());
+    const Impl& w = *impl_;
+    const BodyRecord& r = w.checked(id, "PhysicsWorld::velocity");
+    if (!w.lazyKinematic(r)) return fromBt(r.body->getLinearVelocity());
+    btVector3 linear, angular;
+    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    return fromBt(linear);
 }
 
 void PhysicsWorld::setVelocity(BodyId id, Vec3 metresPerSecond) {
@@ -274,7 +280,12 @@ void PhysicsWorld::setVelocity(BodyId id, Vec3 metresPerSecond) {
 }
 
 Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
-    return fromBt(impl_->checked(id, "PhysicsWorld::angularVelocity").body->getAngularVelocity());
+    const Impl& w = *impl_;
+    const BodyRecord& r = w.checked(id, "PhysicsWorld::angularVelocity");
+    if (!w.lazyKinematic(r)) return fromBt(r.body->getAngularVelocity());
+    btVector3 linear, angular;
+    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    return fromBt(angular);
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 radiansPerSecond) {
@@ -358,6 +369,7 @@ void PhysicsWorld::step(float dt) {
     w.rememberVelocities();
     // No sub-stepping and no interpolation: one internal step of exactly dt, poses read back as simulated.
     w.world.stepSimulation(dt, 0, dt);
+    w.world.stepping = false;
     ++w.world.stamp;  // the step moved the dynamic bodies: no bounds count as fresh any more
     w.gatherContacts();
 }

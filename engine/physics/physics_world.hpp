@@ -112,10 +112,10 @@ public:
     // When the broadphase looks for new pairs: once per step over the whole world (cheaper when
     // many bodies move every step), or for each body as it moves (Bullet's own default).
     enum class PairSearch { OncePerStep, AsBodiesMove };
-    // When a kinematic solid body moved by setPose gets its broadphase bounds: only where something
-    // can meet it (a query passing near, or before a step a body that pairs with it; a crowd far
-    // from everything then costs nothing but its moves), or at every move as Bullet does. Hits,
-    // overlaps and contacts are the same either way.
+    // When a kinematic body moved by setPose gets its broadphase bounds and the velocity its move
+    // gives it: only where something can meet it (a query passing near, or in a step a body that
+    // pairs with it; a crowd far from everything then costs nothing but its moves), or at every
+    // move and step as Bullet does. Hits, overlaps, contacts and velocities are the same either way.
     enum class CrowdBounds { WhereMet, EveryMove };
     explicit PhysicsWorld(PairSearch search = PairSearch::OncePerStep, CrowdBounds bounds = CrowdBounds::WhereMet);
     ~PhysicsWorld();

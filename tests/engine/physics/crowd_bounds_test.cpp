@@ -38,7 +38,8 @@ enum class Volumes {
 
 // A field of walkers crossing a trigger zone, some carrying a trigger volume, shot at by balls and
 // looked through by casts, with walkers teleported, turned, destroyed, disabled, made dynamic and
-// moved to another layer on the way. Everything the world tells is written down, in order.
+// moved to another layer on the way. Everything the world tells is written down, in order, and the
+// velocities a few bodies report after each step.
 std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
     PhysicsWorld world(PhysicsWorld::PairSearch::OncePerStep, bounds);
     world.setLayerCollision(kShotLayer, kShotLayer, false);
@@ -65,6 +66,7 @@ std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
         d.shapes = {ShapeDesc::capsule(0.35f, 1.8f, {0, 0.9f, 0})};
         if (i % 5 == 0) d.shapes.push_back(ShapeDesc::box({0.4f, 0.5f, 0.1f}, {0, 1, 0.5f}));  // a shield
         d.kinematic = true;
+        d.mass = 70;  // kept while kinematic: made dynamic, a walker falls and carries on at its speed
         d.layer = kWalkerLayer;
         d.userData = 1000 + static_cast<uint64_t>(i);
         d.position = {static_cast<float>(i % 10) * 1.3f - 6, 0, 4 + static_cast<float>(i / 10) * 1.7f};
@@ -154,6 +156,12 @@ std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
         for (BodyId b : balls)
             if (world.isValid(b)) log << "ball " << b << ' ' << bits(world.getPose(b).position) << '\n';
         log << "zone " << (world.isValid(zoneId) ? 1 : 0) << " pairs " << world.broadphasePairCount() << '\n';
+        // The velocities the moves gave: a walker that turns, one that does not, the one made
+        // dynamic for a step (it keeps what it moved at), the disabled one, and a volume.
+        for (BodyId b : {walkers[0], walkers[1], walkers[43], walkers[32], walkers[13], carried[1].second})
+            if (world.isValid(b))
+                log << "velocity " << b << ' ' << bits(world.velocity(b)) << ' ' << bits(world.angularVelocity(b)) << ' '
+                    << bits(world.getPose(b).position) << '\n';
     }
     return log.str();
 }
