@@ -343,9 +343,14 @@ struct PhysicsWorld::Impl {
     // Stamps every part's shape with its layer (or kPartOff) and this world's filter.
     void stampParts(BodyRecord& r);
 
-    // Whether the body's velocity is Bullet's only as of its last save (see StepWorld).
-    bool lazyKinematic(const BodyRecord& r) const {
-        return crowdBoundsWhereMet && r.inWorld && r.body->isKinematicObject();
+    // The body's linear and angular velocity; a kinematic body's as Bullet's every-step save gives it.
+    void velocities(const BodyRecord& r, btVector3& linear, btVector3& angular) const {
+        if (crowdBoundsWhereMet && r.inWorld && r.body->isKinematicObject()) {
+            kinematicVelocity(r, world.stamp, world.lastStep, linear, angular);
+            return;
+        }
+        linear = r.body->getLinearVelocity();
+        angular = r.body->getAngularVelocity();
     }
     // A kinematic body moved, put in the world or taken out while velocities are saved lazily.
     void kinematicMoves(BodyRecord& r);

@@ -36,9 +36,8 @@ ManifoldContact summarise(const btPersistentManifold& m) {
 // from before it; a kinematic body's velocity is the move it made during the step.
 Vec3 impactVelocity(const PhysicsWorld::Impl& w, const BodyRecord& r) {
     if (r.dynamic()) return r.velocityBeforeStep;
-    if (!w.lazyKinematic(r)) return fromBt(r.body->getLinearVelocity());
     btVector3 linear, angular;
-    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    w.velocities(r, linear, angular);
     return fromBt(linear);
 }
 

@@ -264,11 +264,8 @@ void PhysicsWorld::setUserData(BodyId id, uint64_t userData) {
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
-    const Impl& w = *impl_;
-    const BodyRecord& r = w.checked(id, "PhysicsWorld::velocity");
-    if (!w.lazyKinematic(r)) return fromBt(r.body->getLinearVelocity());
     btVector3 linear, angular;
-    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    impl_->velocities(impl_->checked(id, "PhysicsWorld::velocity"), linear, angular);
     return fromBt(linear);
 }
 
@@ -280,11 +277,8 @@ void PhysicsWorld::setVelocity(BodyId id, Vec3 metresPerSecond) {
 }
 
 Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
-    const Impl& w = *impl_;
-    const BodyRecord& r = w.checked(id, "PhysicsWorld::angularVelocity");
-    if (!w.lazyKinematic(r)) return fromBt(r.body->getAngularVelocity());
     btVector3 linear, angular;
-    kinematicVelocity(r, w.world.stamp, w.world.lastStep, linear, angular);
+    impl_->velocities(impl_->checked(id, "PhysicsWorld::angularVelocity"), linear, angular);
     return fromBt(angular);
 }
 
