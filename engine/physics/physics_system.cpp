@@ -379,7 +379,9 @@ void PhysicsSystem::syncMovedList() {
     const auto ahead = [this](size_t j, bool near) {
         if (j >= moved_.size() || moved_[j].obj) return;
         const Body& b = *handed_[moved_[j].id.index].body;
-        if (b.handed && b.obj) backend_->prefetchPose(b.id, near);
+        if (!b.handed || !b.obj) return;
+        backend_->prefetchPose(b.id, near);
+        if (b.triggerId != kNoBody) backend_->prefetchPose(b.triggerId, near);  // its trigger volume follows
     };
     for (size_t i = 0; i < moved_.size(); ++i) {
         ahead(i + kRecordAhead, false);
