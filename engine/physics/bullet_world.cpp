@@ -23,6 +23,16 @@ float reachOf(const btCollisionShape& shape) {
     return static_cast<float>(corner.length() + gContactBreakingThreshold) + 0.01f;
 }
 
+// Bullet's bounds of a shape are the box of its local bounds (centre c, half sizes h, margin in)
+// turned and moved with the body: each entry of the rotation that changes by at most D moves a
+// side of the bounds by at most D * (|c| + h) summed over the axes.
+float turnReachOf(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 c = (lo + hi) * btScalar(0.5), h = (hi - lo) * btScalar(0.5);
+    return static_cast<float>(std::abs(c.x()) + std::abs(c.y()) + std::abs(c.z()) + h.x() + h.y() + h.z());
+}
+
 }  // namespace
 
 bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
@@ -226,6 +236,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
     if (crowdBoundsWhereMet && r.body->isKinematicObject()) kinematicAdded(r);
     if (r.crowd || r.mover) {
         r.reach = reachOf(*r.shape.root());
+        r.turnReach = turnReachOf(*r.shape.root());
         maxOwingReach = std::max(maxOwingReach, r.reach);
         // Bullet's first leaf is the bare shape; the step's refresh widens it even if it never moves.
         if (crowdBoundsWhereMet) addedOwing.push_back(static_cast<uint32_t>(slotOf(*r.body)));
@@ -343,8 +354,45 @@ void refreshedBounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::OwedAnchor::holds(const btTransform& pose) const {
+    const btVector3& o = pose.getOrigin();
+    const float dx = std::abs(static_cast<float>(o.x()) - ox), dy = std::abs(static_cast<float>(o.y()) - oy),
+                dz = std::abs(static_cast<float>(o.z()) - oz);
+    const btMatrix3x3& m = pose.getBasis();
+    float turn = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) turn = std::max(turn, std::abs(static_cast<float>(m[i][j]) - basis[3 * i + j]));
+    // A millimetre, and more far out, for the rounding of both bounds.
+    const float rounding = 1e-3f + 1e-5f * std::max({std::abs(ox), std::abs(oy), std::abs(oz)});
+    return std::max({dx, dy, dz}) + turn * turnReach + rounding <= slack;
+}
+
+void PhysicsWorld::Impl::OwedAnchor::set(const btTransform& pose, const btVector3& lo, const btVector3& hi,
+                                         const btDbvtVolume& leaf, float turn) {
+    const btVector3& o = pose.getOrigin();
+    ox = static_cast<float>(o.x()), oy = static_cast<float>(o.y()), oz = static_cast<float>(o.z());
+    const btMatrix3x3& m = pose.getBasis();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) basis[3 * i + j] = static_cast<float>(m[i][j]);
+    const btVector3 below = lo - leaf.Mins(), above = leaf.Maxs() - hi;
+    slack = std::max(0.0f, static_cast<float>(std::min({below.x(), below.y(), below.z(), above.x(), above.y(), above.z()})));
+    turnReach = turn;
+}
+
 void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     btRigidBody& b = *r.body;
+    if (r.boundsOwed) {
+        // A move that stays well inside the leaf it is owed (and needs no earlier move of this
+        // epoch undone) changes nothing but where the body is.
+        OwedBounds& e = owedBounds[r.owedIndex];
+        if ((e.epoch != moveEpoch || !e.changedThisEpoch) && owedAnchors[r.owedIndex].holds(b.getWorldTransform())) {
+            e.epoch = moveEpoch;
+            e.changedThisEpoch = false;
+            const btVector3& p = b.getWorldTransform().getOrigin();
+            e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
+            return;
+        }
+    }
     btVector3 lo, hi;
     refreshedBounds(b, lo, hi);
     if (!r.boundsOwed) {
@@ -357,6 +405,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         e.mover = r.mover;
         sphereAround(fresh.inTree, fresh.inTree, e.lx, e.ly, e.lz, e.lr);
         owedBounds.push_back(e);
+        owedAnchors.emplace_back();
     }
     OwedBounds& e = owedBounds[r.owedIndex];
     OwedLeaf& l = owedLeaves[r.owedIndex];
@@ -383,6 +432,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     }
     const btVector3& p = b.getWorldTransform().getOrigin();
     e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
+    owedAnchors[r.owedIndex].set(b.getWorldTransform(), lo, hi, l.owed, r.turnReach);
 }
 
 void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
@@ -394,10 +444,12 @@ void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
     if (i != last) {
         owedBounds[i] = owedBounds[last];
         owedLeaves[i] = owedLeaves[last];
+        owedAnchors[i] = owedAnchors[last];
         records[owedBounds[i].slot].owedIndex = i;
     }
     owedBounds.pop_back();
     owedLeaves.pop_back();
+    owedAnchors.pop_back();
 }
 
 void PhysicsWorld::Impl::payOwed(BodyRecord& r) {

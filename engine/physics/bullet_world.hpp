@@ -182,6 +182,7 @@ struct BodyRecord {
     int layer = 0;
     uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
     float reach = 0;            // metres from the origin within which every part lies, contact reach included
+    float turnReach = 0;        // metres a unit change in any entry of the rotation can move its bounds by
     uint32_t groupBits = 0;     // layerBits() as the body was added to the world
     uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
     uint32_t interpEpoch = 0, prevInterpEpoch = 0;  // stamps, for poseBefore and the interpolation pose
@@ -300,6 +301,17 @@ struct PhysicsWorld::Impl {
         bool changedThisEpoch = false;  // its move since the last refresh changed the owed leaf
         bool mover = false;             // a trigger volume: met by the movers' seekers, not the crowd's
     };
+    // Beside each OwedBounds: the pose its bounds were last worked out at, and how far any side of
+    // those bounds lies inside the leaf it is owed. A move that cannot reach that far (by its shift
+    // and turn) keeps the leaf, as the broadphase's rule would, without working out its bounds.
+    struct OwedAnchor {
+        float ox, oy, oz;
+        float basis[9];
+        float slack;   // metres; 0 when the bounds touch the leaf
+        float turnReach;
+        bool holds(const btTransform& pose) const;
+        void set(const btTransform& pose, const btVector3& lo, const btVector3& hi, const btDbvtVolume& leaf, float turn);
+    };
     struct OwedLeaf {         // beside each OwedBounds, read when its leaf changes or is paid
         btDbvtVolume owed;    // the leaf the refreshes since would have given it
         btDbvtVolume committed;  // `owed` before this epoch's change
@@ -317,6 +329,7 @@ struct PhysicsWorld::Impl {
     std::vector<OwedBounds> owedBounds;
     std::vector<uint32_t> addedOwing;  // slots of crowd bodies and movers added since the last step
     std::vector<OwedLeaf> owedLeaves;
+    std::vector<OwedAnchor> owedAnchors;
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
     std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
