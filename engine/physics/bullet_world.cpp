@@ -328,11 +328,9 @@ void PhysicsWorld::Impl::refreshBounds(bool onlyAsleep) {
 
 namespace {
 
-// A sphere holding two boxes.
-void sphereAround(const btDbvtVolume& x, const btDbvtVolume& y, float& cx, float& cy, float& cz, float& r) {
-    btVector3 lo = x.Mins(), hi = x.Maxs();
-    lo.setMin(y.Mins());
-    hi.setMax(y.Maxs());
+// A sphere holding a box.
+void sphereAround(const btDbvtVolume& x, float& cx, float& cy, float& cz, float& r) {
+    const btVector3 lo = x.Mins(), hi = x.Maxs();
     const btVector3 centre = (lo + hi) * btScalar(0.5);
     cx = static_cast<float>(centre.x()), cy = static_cast<float>(centre.y()), cz = static_cast<float>(centre.z());
     r = static_cast<float>((hi - lo).length() * btScalar(0.5)) + 1e-4f;
@@ -401,9 +399,9 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         OwedLeaf fresh;
         fresh.owed = fresh.inTree = CrowdBroadphase::leafOf(b.getBroadphaseHandle());
         owedLeaves.push_back(fresh);
-        OwedBounds e{0, 0, 0, r.reach, 0, 0, 0, 0, r.groupBits, slot};
+        OwedBounds e{0, 0, 0, r.reach, 0, 0, 0, 0, 0, 0, 0, 0, r.groupBits, slot};
         e.mover = r.mover;
-        sphereAround(fresh.inTree, fresh.inTree, e.lx, e.ly, e.lz, e.lr);
+        sphereAround(fresh.inTree, e.tx, e.ty, e.tz, e.tr);
         owedBounds.push_back(e);
         owedAnchors.emplace_back();
     }
@@ -428,8 +426,8 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         e.differs = true;
         e.changedThisEpoch = true;
         ++leavesChangedThisEpoch;
-        sphereAround(l.inTree, l.owed, e.lx, e.ly, e.lz, e.lr);
     }
+    sphereAround(l.owed, e.lx, e.ly, e.lz, e.lr);  // changed, or put back by a second move
     const btVector3& p = b.getWorldTransform().getOrigin();
     e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
     owedAnchors[r.owedIndex].set(b.getWorldTransform(), lo, hi, l.owed, r.turnReach);
@@ -563,13 +561,18 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
     broadphase.forEachMoverSeeker([&](const btDbvtProxy& proxy) { reachesOf(proxy, 0, met(proxy)); });
     if (reaches.empty()) return;
 
-    // The owed bodies in a grid over x and z by the spheres of their leaves, then each reach looks
-    // only at the cells it covers.
+    // The owed bodies in a grid over x and z by the spheres of their leaves (the one in the tree and,
+    // where it differs, the one owed: a walker far from where it was last paid has two small ones
+    // far apart), then each reach looks only at the cells it covers.
     float minX = owedBounds[0].lx, maxX = minX, minZ = owedBounds[0].lz, maxZ = minZ, maxR = 0;
+    const auto spread = [&](float x, float z, float radius) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+        maxR = std::max(maxR, radius);
+    };
     for (const OwedBounds& e : owedBounds) {
-        minX = std::min(minX, e.lx), maxX = std::max(maxX, e.lx);
-        minZ = std::min(minZ, e.lz), maxZ = std::max(maxZ, e.lz);
-        maxR = std::max(maxR, e.lr);
+        spread(e.lx, e.lz, e.lr);
+        if (e.differs) spread(e.tx, e.tz, e.tr);
     }
     constexpr float kCell = 2;  // metres
     const auto cellsAcross = [](float lo, float hi) {
@@ -582,13 +585,20 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
     const auto cellZ = [&](float z) {
         return static_cast<size_t>(std::clamp((z - minZ) / kCell, 0.0f, static_cast<float>(nz - 1)));
     };
+    // An item is an entry's index twice over, plus one for the sphere of its leaf in the tree.
     cellStart.assign(nx * nz + 1, 0);
-    for (const OwedBounds& e : owedBounds) ++cellStart[cellZ(e.lz) * nx + cellX(e.lx) + 1];
+    for (const OwedBounds& e : owedBounds) {
+        ++cellStart[cellZ(e.lz) * nx + cellX(e.lx) + 1];
+        if (e.differs) ++cellStart[cellZ(e.tz) * nx + cellX(e.tx) + 1];
+    }
     for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
-    cellItems.resize(owedBounds.size());
+    cellItems.resize(cellStart.back());
     cellFill.assign(cellStart.begin(), cellStart.end() - 1);
-    for (uint32_t i = 0; i < owedBounds.size(); ++i)
-        cellItems[cellFill[cellZ(owedBounds[i].lz) * nx + cellX(owedBounds[i].lx)]++] = i;
+    for (uint32_t i = 0; i < owedBounds.size(); ++i) {
+        const OwedBounds& e = owedBounds[i];
+        cellItems[cellFill[cellZ(e.lz) * nx + cellX(e.lx)]++] = 2 * i;
+        if (e.differs) cellItems[cellFill[cellZ(e.tz) * nx + cellX(e.tx)]++] = 2 * i + 1;
+    }
     payNow.assign(owedBounds.size(), 0);
     for (const StepReach& r : reaches) {
         const btVector3 along = r.b - r.a;
@@ -601,13 +611,14 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
         for (size_t cz = z0; cz <= z1; ++cz)
             for (size_t cx = x0; cx <= x1; ++cx)
                 for (uint32_t k = cellStart[cz * nx + cx]; k < cellStart[cz * nx + cx + 1]; ++k) {
-                    const uint32_t i = cellItems[k];
+                    const uint32_t i = cellItems[k] / 2;
                     const OwedBounds& e = owedBounds[i];
                     if (payNow[i] || ((e.mover ? r.meetsMovers : r.meetsCrowd) & e.groupBits) == 0) continue;
                     // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
-                    const btScalar reach = e.lr + r.radius;
-                    if (distance2ToSegment(btVector3(e.lx, e.ly, e.lz), r.a, along, length2) <= reach * reach)
-                        payNow[i] = 1;
+                    const bool inTree = (cellItems[k] & 1) != 0;
+                    const btVector3 centre = inTree ? btVector3(e.tx, e.ty, e.tz) : btVector3(e.lx, e.ly, e.lz);
+                    const btScalar reach = (inTree ? e.tr : e.lr) + r.radius;
+                    if (distance2ToSegment(centre, r.a, along, length2) <= reach * reach) payNow[i] = 1;
                 }
     }
     // Paid in list order, as the marks were made on it before any payment moved it.

@@ -292,7 +292,8 @@ struct PhysicsWorld::Impl {
     struct OwedBounds {
         float x, y, z;        // the body's origin as last moved
         float reach;          // of its shape about the origin
-        float lx, ly, lz, lr; // a sphere holding its leaf in the tree and the leaf it is owed
+        float lx, ly, lz, lr; // a sphere holding the leaf it is owed
+        float tx, ty, tz, tr; // a sphere holding its leaf in the tree
         uint32_t groupBits;
         uint32_t slot;
         uint32_t epoch = 0;   // moveEpoch of its last move
