@@ -379,6 +379,7 @@ void PhysicsWorld::Impl::OwedAnchor::set(const btTransform& pose, const btVector
 
 void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     btRigidBody& b = *r.body;
+    ++owedChanges;
     if (r.boundsOwed) {
         // A move that stays well inside the leaf it is owed (and needs no earlier move of this
         // epoch undone) changes nothing but where the body is.
@@ -487,12 +488,91 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
     const float wide = radius + maxOwingReach;
     const float loX = static_cast<float>(std::min(from.x(), to.x())) - wide, hiX = static_cast<float>(std::max(from.x(), to.x())) + wide;
     const float loZ = static_cast<float>(std::min(from.z(), to.z())) - wide, hiZ = static_cast<float>(std::max(from.z(), to.z())) + wide;
-    payOwedBounds([&](const OwedBounds& e) {
+    const auto near = [&](const OwedBounds& e) {
         if (e.x < loX || e.x > hiX || e.z < loZ || e.z > hiZ || (e.groupBits & layerMask) == 0 || (e.mover && !hitTriggers))
             return false;
         const btScalar reach = e.reach + radius;
         return distance2ToSegment(btVector3(e.x, e.y, e.z), from, along, length2) <= reach * reach;
-    });
+    };
+    // A few owed bodies are looked at one by one; a crowd through the grid.
+    constexpr size_t kGridFrom = 64;
+    if (owedBounds.size() < kGridFrom) {
+        payOwedBounds(near);
+        return;
+    }
+    QueryGrid& g = queryGrid;
+    constexpr float kCell = 2;  // metres
+    const auto cellX = [&](float x) {
+        return static_cast<size_t>(std::clamp((x - g.minX) / kCell, 0.0f, static_cast<float>(g.nx - 1)));
+    };
+    const auto cellZ = [&](float z) {
+        return static_cast<size_t>(std::clamp((z - g.minZ) / kCell, 0.0f, static_cast<float>(g.nz - 1)));
+    };
+    if (g.builtAt != owedChanges) {  // something moved since: binned again, counted per cell, filled in list order
+        g.builtAt = owedChanges;
+        float maxX = owedBounds[0].x, maxZ = owedBounds[0].z;
+        g.minX = maxX, g.minZ = maxZ;
+        for (const OwedBounds& e : owedBounds) {
+            g.minX = std::min(g.minX, e.x), maxX = std::max(maxX, e.x);
+            g.minZ = std::min(g.minZ, e.z), maxZ = std::max(maxZ, e.z);
+        }
+        g.nx = static_cast<size_t>(std::clamp((maxX - g.minX) / kCell, 0.0f, 255.0f)) + 1;
+        g.nz = static_cast<size_t>(std::clamp((maxZ - g.minZ) / kCell, 0.0f, 255.0f)) + 1;
+        g.start.assign(g.nx * g.nz + 1, 0);
+        for (const OwedBounds& e : owedBounds) ++g.start[cellZ(e.z) * g.nx + cellX(e.x) + 1];
+        for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+        cellFill.assign(g.start.begin(), g.start.end() - 1);
+        g.items.resize(owedBounds.size());
+        for (uint32_t i = 0; i < owedBounds.size(); ++i)
+            g.items[cellFill[cellZ(owedBounds[i].z) * g.nx + cellX(owedBounds[i].x)]++] = {i, owedBounds[i].slot};
+    }
+    dueIndices.clear();
+    for (size_t cz = cellZ(loZ), z1 = cellZ(hiZ); cz <= z1; ++cz)
+        for (size_t cx = cellX(loX), x1 = cellX(hiX); cx <= x1; ++cx)
+            for (uint32_t k = g.start[cz * g.nx + cx]; k < g.start[cz * g.nx + cx + 1]; ++k) {
+                auto [i, slot] = g.items[k];
+                // Payments since the grid was built moved entries in the list: then the record says where.
+                if (i >= owedBounds.size() || owedBounds[i].slot != slot) {
+                    const BodyRecord& r = records[slot];
+                    if (!r.boundsOwed) continue;
+                    i = r.owedIndex;
+                }
+                if (near(owedBounds[i])) dueIndices.push_back(i);
+            }
+    payInWalkOrder(dueIndices);
+}
+
+void PhysicsWorld::Impl::payInWalkOrder(std::vector<uint32_t>& due) {
+    // payOwedBounds walks the list and pays as it goes: each payment puts the last entry in the
+    // place paid, where it is looked at next. The same payments are made here in that order (the
+    // order the tree is updated in decides how it is shaped, and with it which of two equal hits
+    // a query finds first). `held`: the places that hold an entry still due, lowest first.
+    std::sort(due.begin(), due.end());
+    std::vector<uint32_t>& held = walkHeld;
+    std::vector<std::pair<uint32_t, uint32_t>>& moved = walkMoved;  // place, entry put there
+    held.assign(due.begin(), due.end());
+    moved.clear();
+    const auto entryAt = [&](uint32_t place) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            if (it->first == place) return it->second;
+        return place;
+    };
+    auto size = static_cast<uint32_t>(owedBounds.size());
+    std::vector<uint32_t>& slots = walkSlots;
+    slots.clear();
+    while (!held.empty()) {
+        const uint32_t place = held.front();
+        held.erase(held.begin());
+        slots.push_back(owedBounds[entryAt(place)].slot);
+        const uint32_t last = --size;
+        if (last == place) continue;
+        moved.emplace_back(place, entryAt(last));
+        if (auto it = std::find(held.begin(), held.end(), last); it != held.end()) {
+            held.erase(it);
+            held.insert(held.begin(), place);  // looked at again at once
+        }
+    }
+    for (uint32_t slot : slots) payOwed(records[slot]);
 }
 
 void PhysicsWorld::Impl::payOwedForStep(float dt) {

@@ -334,6 +334,21 @@ struct PhysicsWorld::Impl {
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
     std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
+    // The owed bodies by where they stand, for the queries between two moves (a projectiles' pass
+    // casts many times over one set of moves): items are an entry's index and slot when it was built.
+    struct QueryGrid {
+        float minX = 0, minZ = 0;
+        size_t nx = 0, nz = 0;
+        std::vector<uint32_t> start;
+        std::vector<std::pair<uint32_t, uint32_t>> items;
+        uint64_t builtAt = ~uint64_t{0};  // owedChanges it was built at
+    } queryGrid;
+    uint64_t owedChanges = 0;  // grows at every move of an owing body (where it stands is in its entry)
+    std::vector<uint32_t> dueIndices;  // scratch of payOwedAlong
+    // Pays the entries at these places (any order) in the order payOwedBounds would have.
+    void payInWalkOrder(std::vector<uint32_t>& due);
+    std::vector<uint32_t> walkHeld, walkSlots;
+    std::vector<std::pair<uint32_t, uint32_t>> walkMoved;
     float maxOwingReach = 0;             // the largest reach of any crowd body or mover added so far
     // Refreshes happen at each query and step; moves between two refreshes count as their last.
     uint32_t moveEpoch = 1;

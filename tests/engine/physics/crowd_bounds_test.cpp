@@ -139,6 +139,12 @@ std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
         }
         logHit("ray", world.rayCast({0, 1.2f, -15}, Vec3{next() - 0.5f, 0, 1}.normalized(), 60, 1u << kWalkerLayer));
         logHit("other", world.sphereCast({-5, 1, -15}, 0.3f, {0, 0, 1}, 40, 1u << kOtherLayer));
+        // Short rays straight down onto a few walkers where they stand now: only a walker whose
+        // leaf followed it can be found there, as it walks out of an unpaid leaf in a step or two.
+        for (int j = 0; j < 3; ++j) {
+            const BodyId w = walkers[static_cast<size_t>(step * 7 + j * 29) % walkers.size()];
+            if (world.isValid(w)) logHit("onto", world.rayCast(world.getPose(w).position + Vec3{0, 3, 0}, {0, -1, 0}, 5, 1u << kWalkerLayer));
+        }
         // Casts that see triggers: the volumes (and the zone) stop them.
         logHit("seeing", world.sphereCast({next() * 12 - 6, 1, -13}, 0.1f, {0, 0, 1}, 30, kAllLayers, true));
         logHit("aim", world.rayCast({next() * 12 - 6, 1.1f, 14}, {0, 0, -1}, 30, 1u << kVolumeLayer, true));
