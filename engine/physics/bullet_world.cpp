@@ -379,7 +379,14 @@ void PhysicsWorld::Impl::OwedAnchor::set(const btTransform& pose, const btVector
 
 void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     btRigidBody& b = *r.body;
-    ++owedChanges;
+    if (queryGrid.valid) {  // too many aside, and the grid is built again at the next query
+        if (queryGrid.movedSince.size() > owedBounds.size() / 8) {
+            queryGrid.valid = false;
+            queryGrid.movedSince.clear();
+        } else {
+            queryGrid.movedSince.push_back(slot);
+        }
+    }
     if (r.boundsOwed) {
         // A move that stays well inside the leaf it is owed (and needs no earlier move of this
         // epoch undone) changes nothing but where the body is.
@@ -496,11 +503,13 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
     };
     // A few owed bodies are looked at one by one; a crowd through the grid.
     constexpr size_t kGridFrom = 64;
+    QueryGrid& g = queryGrid;
     if (owedBounds.size() < kGridFrom) {
+        g.valid = false;
+        g.movedSince.clear();
         payOwedBounds(near);
         return;
     }
-    QueryGrid& g = queryGrid;
     constexpr float kCell = 2;  // metres
     const auto cellX = [&](float x) {
         return static_cast<size_t>(std::clamp((x - g.minX) / kCell, 0.0f, static_cast<float>(g.nx - 1)));
@@ -508,8 +517,9 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
     const auto cellZ = [&](float z) {
         return static_cast<size_t>(std::clamp((z - g.minZ) / kCell, 0.0f, static_cast<float>(g.nz - 1)));
     };
-    if (g.builtAt != owedChanges) {  // something moved since: binned again, counted per cell, filled in list order
-        g.builtAt = owedChanges;
+    if (!g.valid) {  // binned again: counted per cell, filled in list order
+        g.valid = true;
+        g.movedSince.clear();
         float maxX = owedBounds[0].x, maxZ = owedBounds[0].z;
         g.minX = maxX, g.minZ = maxZ;
         for (const OwedBounds& e : owedBounds) {
@@ -527,18 +537,27 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
             g.items[cellFill[cellZ(owedBounds[i].z) * g.nx + cellX(owedBounds[i].x)]++] = {i, owedBounds[i].slot};
     }
     dueIndices.clear();
+    const auto consider = [&](uint32_t slot) {
+        const BodyRecord& r = records[slot];
+        if (r.boundsOwed && near(owedBounds[r.owedIndex])) dueIndices.push_back(r.owedIndex);
+    };
     for (size_t cz = cellZ(loZ), z1 = cellZ(hiZ); cz <= z1; ++cz)
         for (size_t cx = cellX(loX), x1 = cellX(hiX); cx <= x1; ++cx)
             for (uint32_t k = g.start[cz * g.nx + cx]; k < g.start[cz * g.nx + cx + 1]; ++k) {
-                auto [i, slot] = g.items[k];
+                const auto [i, slot] = g.items[k];
                 // Payments since the grid was built moved entries in the list: then the record says where.
-                if (i >= owedBounds.size() || owedBounds[i].slot != slot) {
-                    const BodyRecord& r = records[slot];
-                    if (!r.boundsOwed) continue;
-                    i = r.owedIndex;
+                if (i < owedBounds.size() && owedBounds[i].slot == slot) {
+                    if (near(owedBounds[i])) dueIndices.push_back(i);
+                } else {
+                    consider(slot);
                 }
-                if (near(owedBounds[i])) dueIndices.push_back(i);
             }
+    // Those that moved since may stand anywhere (and their old cell may have found them already).
+    if (!g.movedSince.empty()) {
+        for (uint32_t slot : g.movedSince) consider(slot);
+        std::sort(dueIndices.begin(), dueIndices.end());
+        dueIndices.erase(std::unique(dueIndices.begin(), dueIndices.end()), dueIndices.end());
+    }
     payInWalkOrder(dueIndices);
 }
 

@@ -334,16 +334,17 @@ struct PhysicsWorld::Impl {
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
     std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
-    // The owed bodies by where they stand, for the queries between two moves (a projectiles' pass
-    // casts many times over one set of moves): items are an entry's index and slot when it was built.
+    // The owed bodies by where they stand, for the queries (a projectiles' pass casts many times
+    // over much the same moves): items are an entry's index and slot when it was built. Bodies moved
+    // or added since are listed aside and looked at one by one, until they are many.
     struct QueryGrid {
         float minX = 0, minZ = 0;
         size_t nx = 0, nz = 0;
         std::vector<uint32_t> start;
         std::vector<std::pair<uint32_t, uint32_t>> items;
-        uint64_t builtAt = ~uint64_t{0};  // owedChanges it was built at
+        std::vector<uint32_t> movedSince;  // slots, perhaps twice
+        bool valid = false;
     } queryGrid;
-    uint64_t owedChanges = 0;  // grows at every move of an owing body (where it stands is in its entry)
     std::vector<uint32_t> dueIndices;  // scratch of payOwedAlong
     // Pays the entries at these places (any order) in the order payOwedBounds would have.
     void payInWalkOrder(std::vector<uint32_t>& due);

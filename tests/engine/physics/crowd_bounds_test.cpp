@@ -139,11 +139,22 @@ std::string runField(PhysicsWorld::CrowdBounds bounds, Volumes volumes) {
         }
         logHit("ray", world.rayCast({0, 1.2f, -15}, Vec3{next() - 0.5f, 0, 1}.normalized(), 60, 1u << kWalkerLayer));
         logHit("other", world.sphereCast({-5, 1, -15}, 0.3f, {0, 0, 1}, 40, 1u << kOtherLayer));
-        // Short rays straight down onto a few walkers where they stand now: only a walker whose
-        // leaf followed it can be found there, as it walks out of an unpaid leaf in a step or two.
+        // A few walkers sidestep between the casts, and short rays straight down find them where
+        // they stand now: only a walker whose leaf followed it can be found there.
         for (int j = 0; j < 3; ++j) {
             const BodyId w = walkers[static_cast<size_t>(step * 7 + j * 29) % walkers.size()];
-            if (world.isValid(w)) logHit("onto", world.rayCast(world.getPose(w).position + Vec3{0, 3, 0}, {0, -1, 0}, 5, 1u << kWalkerLayer));
+            if (!world.isValid(w)) continue;
+            const BodyPose p = world.getPose(w);
+            const float side = j == 0 ? 6.05f : 0.31f;  // the first jumps well away from its cell (onto no other)
+            const Vec3 to = p.position + Vec3{step % 2 == 0 ? side : -side, 0, 0};
+            if (j < 2) world.setPose(w, to, p.rotation);
+            // Every hit, in an order of their own: two walkers met head to head tie, and which of
+            // two equal hits a single ray keeps depends on the tree's shape, not on what it holds.
+            std::vector<RayHit> hits = world.rayCastAll(world.getPose(w).position + Vec3{0, 3, 0}, {0, -1, 0}, 5, 1u << kWalkerLayer);
+            std::sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
+                return x.distance != y.distance ? x.distance < y.distance : x.body < y.body;
+            });
+            for (const RayHit& h : hits) log << "onto " << h.body << ' ' << bits(h.point) << ' ' << bits(h.distance) << '\n';
         }
         // Casts that see triggers: the volumes (and the zone) stop them.
         logHit("seeing", world.sphereCast({next() * 12 - 6, 1, -13}, 0.1f, {0, 0, 1}, 30, kAllLayers, true));
