@@ -167,8 +167,8 @@ private:
 struct BodyRecord {
     InPlace<btRigidBody> body;  // empty while the slot is free
     // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
-    // when step interpEpoch - 1 ended (the stamp after it), and poseBefore where it stood when step
-    // prevInterpEpoch - 1 ended.
+    // as StepWorld::stamp became interpEpoch (or where it was put in the world under that stamp),
+    // and poseBefore where it stood as the stamp became prevInterpEpoch.
     btTransform poseBefore;
     BulletShape shape;
     std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
