@@ -656,8 +656,22 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
     const auto met = [&](const btDbvtProxy& proxy) {
         return filter.layersMetBy(static_cast<uint32_t>(proxy.m_collisionFilterGroup));
     };
-    broadphase.forEachCrowdSeeker([&](const btDbvtProxy& proxy) { reachesOf(proxy, met(proxy), 0); });
-    broadphase.forEachMoverSeeker([&](const btDbvtProxy& proxy) { reachesOf(proxy, 0, met(proxy)); });
+    // A body that seeks both (a projectile among walkers and shields) gets one pair of reaches.
+    std::vector<const btDbvtProxy*>& seeking = reachOwners;
+    seeking.clear();
+    broadphase.forEachMoverSeeker([&](const btDbvtProxy& proxy) {
+        reachesOf(proxy, 0, met(proxy));
+        seeking.push_back(&proxy);
+    });
+    broadphase.forEachCrowdSeeker([&](const btDbvtProxy& proxy) {
+        const auto it = std::find(seeking.begin(), seeking.end(), &proxy);
+        if (it == seeking.end()) {
+            reachesOf(proxy, met(proxy), 0);
+            return;
+        }
+        const size_t at = 2 * static_cast<size_t>(it - seeking.begin());  // its two reaches
+        reaches[at].meetsCrowd = reaches[at + 1].meetsCrowd = met(proxy);
+    });
     if (reaches.empty()) return;
 
     // The owed bodies in a grid over x and z by the spheres of their leaves (the one in the tree and,

@@ -332,6 +332,7 @@ struct PhysicsWorld::Impl {
     std::vector<OwedLeaf> owedLeaves;
     std::vector<OwedAnchor> owedAnchors;
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
+    std::vector<const btDbvtProxy*> reachOwners;  // the movers' seekers, by their reaches
     std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
     // The owed bodies by where they stand, for the queries (a projectiles' pass casts many times
