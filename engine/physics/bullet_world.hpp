@@ -133,6 +133,7 @@ public:
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
     explicit operator bool() const { return object_ != nullptr; }
+    const void* pointerAddress() const { return &object_; }  // for a prefetch of get()
 
 private:
     alignas(16) unsigned char storage_[sizeof(T)];

@@ -375,7 +375,7 @@ void PhysicsSystem::syncMovedList() {
     const bool layers = !handed_.empty() && ObjectLayer::changes() != layerChangesAtHandOff_;
     // A long run of hand-offs gives poses to bodies scattered in memory: each is asked for a few
     // entries ahead, its record first and then (once that is in) its shape.
-    constexpr size_t kRecordAhead = 8, kShapeAhead = 4;
+    constexpr size_t kBodyAhead = 16, kRecordAhead = 8, kShapeAhead = 4;
     const auto ahead = [this](size_t j, bool near) {
         if (j >= moved_.size() || moved_[j].obj) return;
         const Body& b = *handed_[moved_[j].id.index].body;
@@ -384,6 +384,9 @@ void PhysicsSystem::syncMovedList() {
         if (b.triggerId != kNoBody) backend_->prefetchPose(b.triggerId, near);  // its trigger volume follows
     };
     for (size_t i = 0; i < moved_.size(); ++i) {
+        // Further ahead still, its own entry of ours, which the record's look-ahead reads.
+        if (const size_t j = i + kBodyAhead; j < moved_.size() && !moved_[j].obj)
+            __builtin_prefetch(handed_[moved_[j].id.index].body);
         ahead(i + kRecordAhead, false);
         ahead(i + kShapeAhead, true);
         GameObject* o = moved_[i].obj;

@@ -156,11 +156,15 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
     if (slot >= w.records.size()) return;
     const BodyRecord& r = w.records[slot];
     if (!near) {
-        // Nothing is read yet: the body's first lines (its poses, flags and shape pointer) and the
-        // record's own fields are only asked for.
+        // Nothing is read yet: the body's first lines (its poses, flags and shape pointer), the
+        // pointer to it, the pose a kinematic move keeps, and the record's own fields (its id's
+        // check among them) are only asked for.
         const auto* body = reinterpret_cast<const char*>(&r.body);
         for (int line = 0; line < 5; ++line) __builtin_prefetch(body + 64 * line);
+        __builtin_prefetch(r.body.pointerAddress());
+        __builtin_prefetch(reinterpret_cast<const char*>(&r.poseBefore) + sizeof(btTransform) - 1);
         __builtin_prefetch(&r.freshStamp);
+        __builtin_prefetch(&r.boundsOwed);
         return;
     }
     if (!w.isValid(id)) return;
