@@ -105,18 +105,20 @@ void StepWorld::computeOverlappingPairs() {
 
 void StepWorld::saveKinematicIfPaired(const btCollisionObject& o) {
     if (!o.isKinematicObject()) return;
-    BodyRecord& r = (*records)[static_cast<size_t>(slotOf(o))];
+    const auto slot = static_cast<size_t>(slotOf(o));
+    BodyRecord& r = (*records)[slot];
     if (r.velocityStamp == stamp + 1) return;  // saved in this step already
     btRigidBody& b = *r.body;
     // Not moved since the last step: it stood where it stands (kinematic bodies never sleep here).
     if (r.interpEpoch != stamp) b.setInterpolationWorldTransform(b.getWorldTransform());
-    r.poseBefore = b.getInterpolationWorldTransform();
+    records->poseBefore(slot) = b.getInterpolationWorldTransform();
     r.prevInterpEpoch = stamp;
     b.saveKinematicState(lastStep);
     r.interpEpoch = r.velocityStamp = stamp + 1;
 }
 
-void kinematicVelocity(const BodyRecord& r, uint32_t stamp, btScalar step, btVector3& linear, btVector3& angular) {
+void kinematicVelocity(const BodyRecord& r, const btTransform& poseBefore, uint32_t stamp, btScalar step,
+                       btVector3& linear, btVector3& angular) {
     const btRigidBody& b = *r.body;
     if (r.velocityStamp == stamp) {
         linear = b.getLinearVelocity();
@@ -132,7 +134,7 @@ void kinematicVelocity(const BodyRecord& r, uint32_t stamp, btScalar step, btVec
     const btTransform* to = &now;
     if (r.interpEpoch == stamp) {  // moved since the last step: the interpolation pose is where it ended
         to = &interp;
-        from = r.prevInterpEpoch == stamp - 1 ? &r.poseBefore : &interp;
+        from = r.prevInterpEpoch == stamp - 1 ? &poseBefore : &interp;
     } else if (r.interpEpoch == stamp - 1) {  // moved before the last step, not since
         from = &interp;
     }
@@ -144,7 +146,7 @@ void PhysicsWorld::Impl::kinematicMoves(BodyRecord& r) {
     // Its first move since the last step: it still stands where that step left it, which is the
     // interpolation pose Bullet's save would have given it.
     btRigidBody& b = *r.body;
-    r.poseBefore = b.getInterpolationWorldTransform();
+    records.poseBefore(static_cast<size_t>(slotOf(b))) = b.getInterpolationWorldTransform();
     r.prevInterpEpoch = r.interpEpoch;
     b.setInterpolationWorldTransform(b.getWorldTransform());
     r.interpEpoch = world.stamp;
@@ -161,7 +163,8 @@ void PhysicsWorld::Impl::kinematicRemoved(BodyRecord& r) {
     btRigidBody& b = *r.body;
     if (r.velocityStamp != world.stamp) {
         btVector3 linear, angular;
-        kinematicVelocity(r, world.stamp, world.lastStep, linear, angular);
+        kinematicVelocity(r, records.poseBefore(static_cast<size_t>(slotOf(b))), world.stamp, world.lastStep, linear,
+                          angular);
         b.setLinearVelocity(linear);
         b.setAngularVelocity(angular);
         b.setInterpolationLinearVelocity(linear);

@@ -106,7 +106,8 @@ class BodyRecords;
 struct BodyRecord;
 // The velocity (m/s, rad/s) Bullet's saveKinematicState gave a kinematic body in the world at the
 // last step, however lazily it was saved; `stamp`: StepWorld::stamp, `step`: the last step's seconds.
-void kinematicVelocity(const BodyRecord& r, uint32_t stamp, btScalar step, btVector3& linear, btVector3& angular);
+void kinematicVelocity(const BodyRecord& r, const btTransform& poseBefore, uint32_t stamp, btScalar step,
+                       btVector3& linear, btVector3& angular);
 
 // One object built in storage of its own record instead of a heap block of its own: Bullet's passes
 // over all bodies (bounds, kinematic state) and ours (poses) then read them in slot order, side by
@@ -167,10 +168,6 @@ private:
 // Laid out largest first, so the record carries no padding between its fields.
 struct BodyRecord {
     InPlace<btRigidBody> body;  // empty while the slot is free
-    // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
-    // as StepWorld::stamp became interpEpoch (or where it was put in the world under that stamp),
-    // and poseBefore where it stood as the stamp became prevInterpEpoch.
-    btTransform poseBefore;
     BulletShape shape;
     std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
     std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
@@ -186,7 +183,10 @@ struct BodyRecord {
     float turnReach = 0;        // metres a unit change in any entry of the rotation can move its bounds by
     uint32_t groupBits = 0;     // layerBits() as the body was added to the world
     uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
-    uint32_t interpEpoch = 0, prevInterpEpoch = 0;  // stamps, for poseBefore and the interpolation pose
+    // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
+    // as StepWorld::stamp became interpEpoch (or where it was put in the world under that stamp),
+    // and BodyRecords::poseBefore where it stood as the stamp became prevInterpEpoch.
+    uint32_t interpEpoch = 0, prevInterpEpoch = 0;
     uint32_t velocityStamp = 0; // Bullet's saved velocity is the body's while this is StepWorld::stamp
     uint16_t generation = 1;    // of the live body; 0 = slot retired for good
     bool alive = false;
@@ -221,12 +221,19 @@ public:
     size_t size() const { return size_; }
     // A fresh record at the end (slot size() - 1 afterwards).
     BodyRecord& emplace_back() {
-        if (size_ % kPageSize == 0) pages_.push_back(std::make_unique<std::array<BodyRecord, kPageSize>>());
+        if (size_ % kPageSize == 0) {
+            pages_.push_back(std::make_unique<std::array<BodyRecord, kPageSize>>());
+            posePages_.push_back(std::make_unique<std::array<btTransform, kPageSize>>());
+        }
         return (*this)[size_++];
     }
+    // Beside each record, out of its way: only a kinematic body moving under lazy saves writes it.
+    btTransform& poseBefore(size_t slot) { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
+    const btTransform& poseBefore(size_t slot) const { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
 
 private:
     std::vector<std::unique_ptr<std::array<BodyRecord, kPageSize>>> pages_;
+    std::vector<std::unique_ptr<std::array<btTransform, kPageSize>>> posePages_;
     size_t size_ = 0;
 };
 
@@ -378,7 +385,8 @@ struct PhysicsWorld::Impl {
     // The body's linear and angular velocity; a kinematic body's as Bullet's every-step save gives it.
     void velocities(const BodyRecord& r, btVector3& linear, btVector3& angular) const {
         if (crowdBoundsWhereMet && r.inWorld && r.body->isKinematicObject()) {
-            kinematicVelocity(r, world.stamp, world.lastStep, linear, angular);
+            kinematicVelocity(r, records.poseBefore(static_cast<size_t>(slotOf(*r.body))), world.stamp, world.lastStep,
+                              linear, angular);
             return;
         }
         linear = r.body->getLinearVelocity();

@@ -162,7 +162,7 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
         const auto* body = reinterpret_cast<const char*>(&r.body);
         for (int line = 0; line < 5; ++line) __builtin_prefetch(body + 64 * line);
         __builtin_prefetch(r.body.pointerAddress());
-        __builtin_prefetch(reinterpret_cast<const char*>(&r.poseBefore) + sizeof(btTransform) - 1);
+        __builtin_prefetch(&w.records.poseBefore(slot));
         __builtin_prefetch(&r.freshStamp);
         __builtin_prefetch(&r.boundsOwed);
         return;
