@@ -62,6 +62,7 @@ private:
     float facingX_ = 0, facingZ_ = 0;  // that heading as a world ground direction
     uint32_t waypoint_ = 0;
     int crowdIndex_ = -1;
+    int stepIndex_ = -1;  // in the crowd's step order
     State state_ = State::Walking;
     bool bodyLooked_ = false;
     int attacks_ = 0;  // not read by a step: here, it fills the word before the settings

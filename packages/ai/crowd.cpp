@@ -48,6 +48,8 @@ void Crowd::add(AIAgent& agent) {
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
     members_.push_back({&agent, &agent.transform()});
+    agent.stepIndex_ = static_cast<int>(stepOrder_.size());
+    stepOrder_.push_back({&agent, &agent.transform()});
     changed_ = true;
 }
 
@@ -58,14 +60,31 @@ void Crowd::remove(AIAgent& agent) {
     members_[static_cast<size_t>(i)].agent->crowdIndex_ = i;
     members_.pop_back();
     agent.crowdIndex_ = -1;
+    if (agent.stepIndex_ >= 0) {
+        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr};
+        ++stepHoles_;
+        agent.stepIndex_ = -1;
+    }
     agent.crowd_ = nullptr;
     changed_ = true;
     if (members_.empty()) crowds().erase(&world_);  // destroys this crowd: nothing may follow
 }
 
+void Crowd::closeStepHoles() {
+    size_t kept = 0;
+    for (const Member& m : stepOrder_) {
+        if (!m.agent) continue;
+        m.agent->stepIndex_ = static_cast<int>(kept);
+        stepOrder_[kept++] = m;
+    }
+    stepOrder_.resize(kept);
+    stepHoles_ = 0;
+}
+
 void Crowd::rebuild() {
     builtForStep_ = world_.timeState().fixedStepCount;
     changed_ = false;
+    if (stepHoles_ > 0) closeStepHoles();
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
@@ -119,18 +138,19 @@ void Crowd::rebuild() {
 }
 
 void Crowd::prefetchAfter(const AIAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return;
-    const size_t self = static_cast<size_t>(agent.crowdIndex_);
+    if (agent.stepIndex_ < 0) return;
+    const size_t self = static_cast<size_t>(agent.stepIndex_);
+    const std::vector<Member>& order = stepOrder_;  // those that step next
     // A move forgets the world places of what the agent carries (a shield) as well: ask for the
     // transforms its list of children names (the list was asked for a step ago), and for the next
     // member's list (its transform was asked for two steps ago).
     for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
-    if (self + 1 < members_.size())
-        if (const auto& next = members_[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
+    if (self + 1 < order.size() && order[self + 1].place)
+        if (const auto& next = order[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
     const size_t i = self + kAhead;
-    if (i >= members_.size()) return;
-    const AIAgent* a = members_[i].agent;
+    if (i >= order.size() || !order[i].agent || !order[i - kAhead / 2].agent) return;  // left since the rebuild
+    const AIAgent* a = order[i].agent;
     // Its own state, the walking settings and the target: the front of the agent, up to Target.
     const char* front = reinterpret_cast<const char*>(a);
     const char* end = reinterpret_cast<const char*>(&a->Target + 1);
@@ -140,7 +160,7 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // And the placement and body of a nearer one, whose fields have had time to arrive: its step
     // reads and writes its transform, names its object (by handle) to the physics when it moves,
     // and asks its body whether the physics moves it.
-    const Member& nearer = members_[i - kAhead / 2];
+    const Member& nearer = order[i - kAhead / 2];
     __builtin_prefetch(&nearer.agent->gameObject());
     prefetchTransform(*nearer.place);
     if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {

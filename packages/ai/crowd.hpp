@@ -40,6 +40,7 @@ public:
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
     void rebuild();
+    void closeStepHoles();
 
     struct Entry {
         float x, z;    // ground position at the step's start, metres
@@ -62,6 +63,11 @@ private:
         const engine::Transform* place;
     };
     std::vector<Member> members_;  // each agent knows its index here
+    // The members in the order they joined, which is the order they step in (members_ is not, once
+    // one has left: the last takes its place). Read ahead from; {null, null} where one left since
+    // the last rebuild.
+    std::vector<Member> stepOrder_;
+    size_t stepHoles_ = 0;
     std::vector<Entry> entries_;   // parallel to members_, as of the last rebuild
     std::vector<Cell> cells_;        // columns_ x rows_ (or more, left empty), row by row
     std::vector<uint32_t> usedCells_;  // the cells holding members, in order of first member
