@@ -568,30 +568,30 @@ void PhysicsWorld::Impl::payInWalkOrder(std::vector<uint32_t>& due) {
     // payOwedBounds walks the list and pays as it goes: each payment puts the last entry in the
     // place paid, where it is looked at next. The same payments are made here in that order (the
     // order the tree is updated in decides how it is shaped, and with it which of two equal hits
-    // a query finds first). `held`: the places that hold an entry still due, lowest first.
+    // a query finds first). `held`: the places that hold an entry still due, lowest first; the
+    // last place, when it holds one, is the highest of them.
     std::sort(due.begin(), due.end());
-    std::vector<uint32_t>& held = walkHeld;
-    std::vector<std::pair<uint32_t, uint32_t>>& moved = walkMoved;  // place, entry put there
+    std::deque<uint32_t>& held = walkHeld;
     held.assign(due.begin(), due.end());
+    std::unordered_map<uint32_t, uint32_t>& moved = walkMoved;  // place, the entry put there since
     moved.clear();
     const auto entryAt = [&](uint32_t place) {
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            if (it->first == place) return it->second;
-        return place;
+        const auto it = moved.find(place);
+        return it == moved.end() ? place : it->second;
     };
     auto size = static_cast<uint32_t>(owedBounds.size());
     std::vector<uint32_t>& slots = walkSlots;
     slots.clear();
     while (!held.empty()) {
         const uint32_t place = held.front();
-        held.erase(held.begin());
+        held.pop_front();
         slots.push_back(owedBounds[entryAt(place)].slot);
         const uint32_t last = --size;
         if (last == place) continue;
-        moved.emplace_back(place, entryAt(last));
-        if (auto it = std::find(held.begin(), held.end(), last); it != held.end()) {
-            held.erase(it);
-            held.insert(held.begin(), place);  // looked at again at once
+        moved[place] = entryAt(last);
+        if (!held.empty() && held.back() == last) {
+            held.pop_back();
+            held.push_front(place);  // looked at again at once
         }
     }
     for (uint32_t slot : slots) payOwed(records[slot]);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -357,8 +358,9 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> dueIndices;  // scratch of payOwedAlong
     // Pays the entries at these places (any order) in the order payOwedBounds would have.
     void payInWalkOrder(std::vector<uint32_t>& due);
-    std::vector<uint32_t> walkHeld, walkSlots;
-    std::vector<std::pair<uint32_t, uint32_t>> walkMoved;
+    std::deque<uint32_t> walkHeld;
+    std::vector<uint32_t> walkSlots;
+    std::unordered_map<uint32_t, uint32_t> walkMoved;
     float maxOwingReach = 0;             // the largest reach of any crowd body or mover added so far
     // Refreshes happen at each query and step; moves between two refreshes count as their last.
     uint32_t moveEpoch = 1;
