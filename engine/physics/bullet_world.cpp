@@ -565,36 +565,12 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
 }
 
 void PhysicsWorld::Impl::payInWalkOrder(std::vector<uint32_t>& due) {
-    // payOwedBounds walks the list and pays as it goes: each payment puts the last entry in the
-    // place paid, where it is looked at next. The same payments are made here in that order (the
-    // order the tree is updated in decides how it is shaped, and with it which of two equal hits
-    // a query finds first). `held`: the places that hold an entry still due, lowest first; the
-    // last place, when it holds one, is the highest of them.
-    std::sort(due.begin(), due.end());
-    std::deque<uint32_t>& held = walkHeld;
-    held.assign(due.begin(), due.end());
-    std::unordered_map<uint32_t, uint32_t>& moved = walkMoved;  // place, the entry put there since
-    moved.clear();
-    const auto entryAt = [&](uint32_t place) {
-        const auto it = moved.find(place);
-        return it == moved.end() ? place : it->second;
-    };
-    auto size = static_cast<uint32_t>(owedBounds.size());
-    std::vector<uint32_t>& slots = walkSlots;
-    slots.clear();
-    while (!held.empty()) {
-        const uint32_t place = held.front();
-        held.pop_front();
-        slots.push_back(owedBounds[entryAt(place)].slot);
-        const uint32_t last = --size;
-        if (last == place) continue;
-        moved[place] = entryAt(last);
-        if (!held.empty() && held.back() == last) {
-            held.pop_back();
-            held.push_front(place);  // looked at again at once
-        }
-    }
-    for (uint32_t slot : slots) payOwed(records[slot]);
+    // payOwedBounds walks the list and pays as it goes. The same payments are made here in that
+    // order: the order the tree is updated in decides how it is shaped, and with it which of two
+    // equal hits a query finds first.
+    walkOrder.order(static_cast<uint32_t>(owedBounds.size()), due);
+    for (uint32_t& i : due) i = owedBounds[i].slot;
+    for (uint32_t slot : due) payOwed(records[slot]);
 }
 
 void PhysicsWorld::Impl::payOwedForStep(float dt) {

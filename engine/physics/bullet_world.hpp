@@ -8,7 +8,6 @@
 #include <deque>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/physics/contact_pairs.hpp"
 #include "engine/physics/crowd_broadphase.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/walk_order.hpp"
 
 namespace engine {
 
@@ -358,9 +358,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> dueIndices;  // scratch of payOwedAlong
     // Pays the entries at these places (any order) in the order payOwedBounds would have.
     void payInWalkOrder(std::vector<uint32_t>& due);
-    std::deque<uint32_t> walkHeld;
-    std::vector<uint32_t> walkSlots;
-    std::unordered_map<uint32_t, uint32_t> walkMoved;
+    WalkOrder walkOrder;
     float maxOwingReach = 0;             // the largest reach of any crowd body or mover added so far
     // Refreshes happen at each query and step; moves between two refreshes count as their last.
     uint32_t moveEpoch = 1;
