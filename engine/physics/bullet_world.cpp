@@ -67,14 +67,13 @@ void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        // The crowd's and the movers' (every kinematic body in the world is one or the other) were
+        // paid before the step wherever something can meet them (payOwedForStep).
+        if (crowdBoundsOwed && o->isKinematicObject()) continue;
         const int slot = slotOf(*o);
-        if (records && slot >= 0 && static_cast<size_t>(slot) < records->size()) {
-            const BodyRecord& r = (*records)[static_cast<size_t>(slot)];
-            if (r.freshStamp == stamp) continue;
-            // The crowd's and the movers' were paid before the step wherever something can meet
-            // them (payOwedForStep).
-            if (crowdBoundsOwed && (r.crowd || r.mover)) continue;
-        }
+        if (records && slot >= 0 && static_cast<size_t>(slot) < records->size() &&
+            (*records)[static_cast<size_t>(slot)].freshStamp == stamp)
+            continue;
         updateSingleAabb(o);
     }
 }
@@ -404,7 +403,8 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     }
     btVector3 lo, hi;
     refreshedBounds(b, lo, hi);
-    if (!r.boundsOwed) {
+    const bool added = !r.boundsOwed;
+    if (added) {
         r.boundsOwed = true;
         r.owedIndex = static_cast<uint32_t>(owedBounds.size());
         OwedLeaf fresh;
@@ -418,6 +418,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
     }
     OwedBounds& e = owedBounds[r.owedIndex];
     OwedLeaf& l = owedLeaves[r.owedIndex];
+    bool leafChanged = added;
     if (e.epoch != moveEpoch) {  // its first move since the last refresh: what came before stands
         e.epoch = moveEpoch;
         e.changedThisEpoch = false;
@@ -426,6 +427,7 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         e.differs = e.committedDiffers;
         e.changedThisEpoch = false;
         --leavesChangedThisEpoch;
+        leafChanged = true;
     }
     // The bounds it had only feed the broadphase's velocity prediction, which is off (zero), so
     // they are not kept: the leaf follows from the leaf and the new bounds alone.
@@ -437,8 +439,9 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         e.differs = true;
         e.changedThisEpoch = true;
         ++leavesChangedThisEpoch;
+        leafChanged = true;
     }
-    sphereAround(l.owed, e.lx, e.ly, e.lz, e.lr);  // changed, or put back by a second move
+    if (leafChanged) sphereAround(l.owed, e.lx, e.ly, e.lz, e.lr);  // new, changed, or put back by a second move
     const btVector3& p = b.getWorldTransform().getOrigin();
     e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
     owedAnchors[r.owedIndex].set(b.getWorldTransform(), lo, hi, l.owed, r.turnReach);
@@ -513,48 +516,33 @@ void PhysicsWorld::Impl::payOwedAlong(const btVector3& from, const btVector3& to
         payOwedBounds(near);
         return;
     }
-    constexpr float kCell = 2;  // metres
-    const auto cellX = [&](float x) {
-        return static_cast<size_t>(std::clamp((x - g.minX) / kCell, 0.0f, static_cast<float>(g.nx - 1)));
-    };
-    const auto cellZ = [&](float z) {
-        return static_cast<size_t>(std::clamp((z - g.minZ) / kCell, 0.0f, static_cast<float>(g.nz - 1)));
-    };
-    if (!g.valid) {  // binned again: counted per cell, filled in list order
+    if (!g.valid) {  // binned again, in list order within each cell
         g.valid = true;
         g.movedSince.clear();
-        float maxX = owedBounds[0].x, maxZ = owedBounds[0].z;
-        g.minX = maxX, g.minZ = maxZ;
+        float minX = owedBounds[0].x, maxX = minX, minZ = owedBounds[0].z, maxZ = minZ;
         for (const OwedBounds& e : owedBounds) {
-            g.minX = std::min(g.minX, e.x), maxX = std::max(maxX, e.x);
-            g.minZ = std::min(g.minZ, e.z), maxZ = std::max(maxZ, e.z);
+            minX = std::min(minX, e.x), maxX = std::max(maxX, e.x);
+            minZ = std::min(minZ, e.z), maxZ = std::max(maxZ, e.z);
         }
-        g.nx = static_cast<size_t>(std::clamp((maxX - g.minX) / kCell, 0.0f, 255.0f)) + 1;
-        g.nz = static_cast<size_t>(std::clamp((maxZ - g.minZ) / kCell, 0.0f, 255.0f)) + 1;
-        g.start.assign(g.nx * g.nz + 1, 0);
-        for (const OwedBounds& e : owedBounds) ++g.start[cellZ(e.z) * g.nx + cellX(e.x) + 1];
-        for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
-        cellFill.assign(g.start.begin(), g.start.end() - 1);
-        g.items.resize(owedBounds.size());
-        for (uint32_t i = 0; i < owedBounds.size(); ++i)
-            g.items[cellFill[cellZ(owedBounds[i].z) * g.nx + cellX(owedBounds[i].x)]++] = {i, owedBounds[i].slot};
+        g.cells.fit(minX, maxX, minZ, maxZ);
+        g.cells.bin(g.items, cellFill, [&](auto&& put) {
+            for (uint32_t i = 0; i < owedBounds.size(); ++i) put(owedBounds[i].x, owedBounds[i].z, std::pair{i, owedBounds[i].slot});
+        });
     }
     dueIndices.clear();
     const auto consider = [&](uint32_t slot) {
         const BodyRecord& r = records[slot];
         if (r.boundsOwed && near(owedBounds[r.owedIndex])) dueIndices.push_back(r.owedIndex);
     };
-    for (size_t cz = cellZ(loZ), z1 = cellZ(hiZ); cz <= z1; ++cz)
-        for (size_t cx = cellX(loX), x1 = cellX(hiX); cx <= x1; ++cx)
-            for (uint32_t k = g.start[cz * g.nx + cx]; k < g.start[cz * g.nx + cx + 1]; ++k) {
-                const auto [i, slot] = g.items[k];
-                // Payments since the grid was built moved entries in the list: then the record says where.
-                if (i < owedBounds.size() && owedBounds[i].slot == slot) {
-                    if (near(owedBounds[i])) dueIndices.push_back(i);
-                } else {
-                    consider(slot);
-                }
-            }
+    g.cells.visit(loX, hiX, loZ, hiZ, [&](uint32_t k) {
+        const auto [i, slot] = g.items[k];
+        // Payments since the grid was built moved entries in the list: then the record says where.
+        if (i < owedBounds.size() && owedBounds[i].slot == slot) {
+            if (near(owedBounds[i])) dueIndices.push_back(i);
+        } else {
+            consider(slot);
+        }
+    });
     // Those that moved since may stand anywhere (and their old cell may have found them already).
     if (!g.movedSince.empty()) {
         for (uint32_t slot : g.movedSince) consider(slot);
@@ -666,52 +654,33 @@ void PhysicsWorld::Impl::payOwedForStep(float dt) {
         spread(e.lx, e.lz, e.lr);
         if (e.differs) spread(e.tx, e.tz, e.tr);
     }
-    constexpr float kCell = 2;  // metres
-    const auto cellsAcross = [](float lo, float hi) {
-        return static_cast<size_t>(std::clamp((hi - lo) / kCell, 0.0f, 255.0f)) + 1;
-    };
-    const size_t nx = cellsAcross(minX, maxX), nz = cellsAcross(minZ, maxZ);
-    const auto cellX = [&](float x) {
-        return static_cast<size_t>(std::clamp((x - minX) / kCell, 0.0f, static_cast<float>(nx - 1)));
-    };
-    const auto cellZ = [&](float z) {
-        return static_cast<size_t>(std::clamp((z - minZ) / kCell, 0.0f, static_cast<float>(nz - 1)));
-    };
     // An item is an entry's index twice over, plus one for the sphere of its leaf in the tree.
-    cellStart.assign(nx * nz + 1, 0);
-    for (const OwedBounds& e : owedBounds) {
-        ++cellStart[cellZ(e.lz) * nx + cellX(e.lx) + 1];
-        if (e.differs) ++cellStart[cellZ(e.tz) * nx + cellX(e.tx) + 1];
-    }
-    for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
-    cellItems.resize(cellStart.back());
-    cellFill.assign(cellStart.begin(), cellStart.end() - 1);
-    for (uint32_t i = 0; i < owedBounds.size(); ++i) {
-        const OwedBounds& e = owedBounds[i];
-        cellItems[cellFill[cellZ(e.lz) * nx + cellX(e.lx)]++] = 2 * i;
-        if (e.differs) cellItems[cellFill[cellZ(e.tz) * nx + cellX(e.tx)]++] = 2 * i + 1;
-    }
+    GroundCells& cells = stepCells;
+    cells.fit(minX, maxX, minZ, maxZ);
+    cells.bin(cellItems, cellFill, [&](auto&& put) {
+        for (uint32_t i = 0; i < owedBounds.size(); ++i) {
+            const OwedBounds& e = owedBounds[i];
+            put(e.lx, e.lz, 2 * i);
+            if (e.differs) put(e.tx, e.tz, 2 * i + 1);
+        }
+    });
     payNow.assign(owedBounds.size(), 0);
     for (const StepReach& r : reaches) {
         const btVector3 along = r.b - r.a;
         const btScalar length2 = along.length2();
         const float wide = static_cast<float>(r.radius) + maxR;
-        const size_t x0 = cellX(static_cast<float>(std::min(r.a.x(), r.b.x())) - wide);
-        const size_t x1 = cellX(static_cast<float>(std::max(r.a.x(), r.b.x())) + wide);
-        const size_t z0 = cellZ(static_cast<float>(std::min(r.a.z(), r.b.z())) - wide);
-        const size_t z1 = cellZ(static_cast<float>(std::max(r.a.z(), r.b.z())) + wide);
-        for (size_t cz = z0; cz <= z1; ++cz)
-            for (size_t cx = x0; cx <= x1; ++cx)
-                for (uint32_t k = cellStart[cz * nx + cx]; k < cellStart[cz * nx + cx + 1]; ++k) {
-                    const uint32_t i = cellItems[k] / 2;
-                    const OwedBounds& e = owedBounds[i];
-                    if (payNow[i] || ((e.mover ? r.meetsMovers : r.meetsCrowd) & e.groupBits) == 0) continue;
-                    // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
-                    const bool inTree = (cellItems[k] & 1) != 0;
-                    const btVector3 centre = inTree ? btVector3(e.tx, e.ty, e.tz) : btVector3(e.lx, e.ly, e.lz);
-                    const btScalar reach = (inTree ? e.tr : e.lr) + r.radius;
-                    if (distance2ToSegment(centre, r.a, along, length2) <= reach * reach) payNow[i] = 1;
-                }
+        cells.visit(static_cast<float>(std::min(r.a.x(), r.b.x())) - wide, static_cast<float>(std::max(r.a.x(), r.b.x())) + wide,
+                    static_cast<float>(std::min(r.a.z(), r.b.z())) - wide, static_cast<float>(std::max(r.a.z(), r.b.z())) + wide,
+                    [&](uint32_t k) {
+                        const uint32_t i = cellItems[k] / 2;
+                        const OwedBounds& e = owedBounds[i];
+                        if (payNow[i] || ((e.mover ? r.meetsMovers : r.meetsCrowd) & e.groupBits) == 0) return;
+                        // A pair needs two leaves that meet: the body's in the tree, or the one it is owed.
+                        const bool inTree = (cellItems[k] & 1) != 0;
+                        const btVector3 centre = inTree ? btVector3(e.tx, e.ty, e.tz) : btVector3(e.lx, e.ly, e.lz);
+                        const btScalar reach = (inTree ? e.tr : e.lr) + r.radius;
+                        if (distance2ToSegment(centre, r.a, along, length2) <= reach * reach) payNow[i] = 1;
+                    });
     }
     // Paid in list order, as the marks were made on it before any payment moved it.
     dueSlots.clear();

@@ -238,6 +238,46 @@ private:
     size_t size_ = 0;
 };
 
+// Square cells over the ground (x and z), at most 256 a side: a wider spread shares its edge cells.
+// Items are binned by a point each; a box on the ground visits the items of the cells it covers.
+struct GroundCells {
+    static constexpr float kCell = 2;  // metres
+    float minX = 0, minZ = 0;
+    size_t nx = 1, nz = 1;
+    std::vector<uint32_t> start;  // the items of cell c are [start[c], start[c + 1])
+
+    void fit(float loX, float hiX, float loZ, float hiZ) {
+        minX = loX, minZ = loZ;
+        nx = static_cast<size_t>(std::clamp((hiX - loX) / kCell, 0.0f, 255.0f)) + 1;
+        nz = static_cast<size_t>(std::clamp((hiZ - loZ) / kCell, 0.0f, 255.0f)) + 1;
+    }
+    size_t column(float x) const {
+        return static_cast<size_t>(std::clamp((x - minX) / kCell, 0.0f, static_cast<float>(nx - 1)));
+    }
+    size_t row(float z) const {
+        return static_cast<size_t>(std::clamp((z - minZ) / kCell, 0.0f, static_cast<float>(nz - 1)));
+    }
+    size_t cellAt(float x, float z) const { return row(z) * nx + column(x); }
+    // each(put) calls put(x, z, item) for every item, the same way both times it is called: once
+    // to count the cells, once to fill them (in that order within each cell). `fill`: scratch.
+    template <class Item, class Each>
+    void bin(std::vector<Item>& items, std::vector<uint32_t>& fill, Each&& each) {
+        start.assign(nx * nz + 1, 0);
+        each([&](float x, float z, const Item&) { ++start[cellAt(x, z) + 1]; });
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        items.resize(start.back());
+        fill.assign(start.begin(), start.end() - 1);
+        each([&](float x, float z, const Item& item) { items[fill[cellAt(x, z)]++] = item; });
+    }
+    // fn(k) for each item k in the cells the box covers.
+    template <class Fn>
+    void visit(float loX, float hiX, float loZ, float hiZ, Fn&& fn) const {
+        for (size_t cz = row(loZ), z1 = row(hiZ); cz <= z1; ++cz)
+            for (size_t cx = column(loX), x1 = column(hiX); cx <= x1; ++cx)
+                for (uint32_t k = start[cz * nx + cx]; k < start[cz * nx + cx + 1]; ++k) fn(k);
+    }
+};
+
 struct PhysicsWorld::Impl {
     // Construction order; C++ destroys them in reverse, the order Bullet needs. The pair cache
     // points at the filter, so the filter comes first.
@@ -342,15 +382,14 @@ struct PhysicsWorld::Impl {
     std::vector<OwedAnchor> owedAnchors;
     std::vector<StepReach> stepReaches;  // scratch of payOwedForStep, with the grid below
     std::vector<const btDbvtProxy*> reachOwners;  // the movers' seekers, by their reaches
-    std::vector<uint32_t> cellStart, cellFill, cellItems, dueSlots;
+    GroundCells stepCells;
+    std::vector<uint32_t> cellFill, cellItems, dueSlots;
     std::vector<uint8_t> payNow;
     // The owed bodies by where they stand, for the queries (a projectiles' pass casts many times
     // over much the same moves): items are an entry's index and slot when it was built. Bodies moved
     // or added since are listed aside and looked at one by one, until they are many.
     struct QueryGrid {
-        float minX = 0, minZ = 0;
-        size_t nx = 0, nz = 0;
-        std::vector<uint32_t> start;
+        GroundCells cells;
         std::vector<std::pair<uint32_t, uint32_t>> items;
         std::vector<uint32_t> movedSince;  // slots, perhaps twice
         bool valid = false;
