@@ -79,7 +79,10 @@ BulletShape buildBulletShape(const std::vector<ShapeDesc>& shapes, Vec3 k, const
     for (size_t i = 0; i < shapes.size(); ++i) out.parts.push_back(makePart(shapes[i], k, context, i));
     const bool plain = shapes[0].center == Vec3{} && shapes[0].rotation == Quat{} && shapes[0].userData == 0 &&
                        shapes[0].layer < 0;
-    if (shapes.size() == 1 && (plain || shapes[0].kind == ShapeDesc::Plane)) return out;
+    if (shapes.size() == 1 && (plain || shapes[0].kind == ShapeDesc::Plane)) {
+        out.top = out.parts.back().get();
+        return out;
+    }
 
     // Few children: a linear scan beats the compound's internal tree.
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(shapes.size()));
@@ -91,6 +94,7 @@ BulletShape buildBulletShape(const std::vector<ShapeDesc>& shapes, Vec3 k, const
         btTransform local(turn, btVector3(c.x, c.y, c.z));
         compound->addChildShape(local, out.parts[i].get());
     }
+    out.top = compound.get();
     out.parts.push_back(std::move(compound));
     return out;
 }

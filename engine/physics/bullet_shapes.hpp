@@ -14,7 +14,8 @@ namespace engine {
 // case for the many capsules of a crowd); anything else becomes a compound of its parts.
 struct BulletShape {
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // the compound, when there is one, is last
-    btCollisionShape* root() const { return parts.empty() ? nullptr : parts.back().get(); }
+    btCollisionShape* top = nullptr;  // parts.back(), kept here so a body's bounds reach it in one read
+    btCollisionShape* root() const { return top; }
 };
 
 // Throws std::invalid_argument naming `context` and the offending collider when a size or the

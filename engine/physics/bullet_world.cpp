@@ -106,34 +106,36 @@ void StepWorld::saveKinematicIfPaired(const btCollisionObject& o) {
     if (!o.isKinematicObject()) return;
     const auto slot = static_cast<size_t>(slotOf(o));
     BodyRecord& r = (*records)[slot];
+    // A body in a pair was paid before the step (payOwedForStep), which settled its poses; this
+    // costs a flag's test and keeps the narrowphase from ever reading a pose kept aside.
+    records->settle(r, slot);
     if (r.velocityStamp == stamp + 1) return;  // saved in this step already
     btRigidBody& b = *r.body;
     // Not moved since the last step: it stood where it stands (kinematic bodies never sleep here).
     if (r.interpEpoch != stamp) b.setInterpolationWorldTransform(b.getWorldTransform());
-    records->poseBefore(slot) = b.getInterpolationWorldTransform();
+    records->poses(slot).before = b.getInterpolationWorldTransform();
     r.prevInterpEpoch = stamp;
     b.saveKinematicState(lastStep);
     r.interpEpoch = r.velocityStamp = stamp + 1;
 }
 
-void kinematicVelocity(const BodyRecord& r, const btTransform& poseBefore, uint32_t stamp, btScalar step,
+void kinematicVelocity(const BodyRecord& r, const KinematicPoses& poses, uint32_t stamp, btScalar step,
                        btVector3& linear, btVector3& angular) {
-    const btRigidBody& b = *r.body;
     if (r.velocityStamp == stamp) {
-        linear = b.getLinearVelocity();
-        angular = b.getAngularVelocity();
+        linear = r.body->getLinearVelocity();
+        angular = r.body->getAngularVelocity();
         return;
     }
     // What the last step's save would have worked out: from where the body stood when the step
     // before it ended to where it stood when it ended. A body that did not move in between is
     // measured from its pose to itself, as Bullet measures it.
-    const btTransform& interp = b.getInterpolationWorldTransform();
-    const btTransform& now = b.getWorldTransform();
+    const btTransform& interp = poses.interp;
+    const btTransform& now = poses.world;
     const btTransform* from = &now;
     const btTransform* to = &now;
     if (r.interpEpoch == stamp) {  // moved since the last step: the interpolation pose is where it ended
         to = &interp;
-        from = r.prevInterpEpoch == stamp - 1 ? &poseBefore : &interp;
+        from = r.prevInterpEpoch == stamp - 1 ? &poses.before : &interp;
     } else if (r.interpEpoch == stamp - 1) {  // moved before the last step, not since
         from = &interp;
     }
@@ -145,7 +147,7 @@ void PhysicsWorld::Impl::kinematicMoves(BodyRecord& r) {
     // Its first move since the last step: it still stands where that step left it, which is the
     // interpolation pose Bullet's save would have given it.
     btRigidBody& b = *r.body;
-    records.poseBefore(static_cast<size_t>(slotOf(b))) = b.getInterpolationWorldTransform();
+    records.poses(static_cast<size_t>(slotOf(b))).before = b.getInterpolationWorldTransform();
     r.prevInterpEpoch = r.interpEpoch;
     b.setInterpolationWorldTransform(b.getWorldTransform());
     r.interpEpoch = world.stamp;
@@ -162,8 +164,7 @@ void PhysicsWorld::Impl::kinematicRemoved(BodyRecord& r) {
     btRigidBody& b = *r.body;
     if (r.velocityStamp != world.stamp) {
         btVector3 linear, angular;
-        kinematicVelocity(r, records.poseBefore(static_cast<size_t>(slotOf(b))), world.stamp, world.lastStep, linear,
-                          angular);
+        kinematicVelocity(r, posesNow(r), world.stamp, world.lastStep, linear, angular);
         b.setLinearVelocity(linear);
         b.setAngularVelocity(angular);
         b.setInterpolationLinearVelocity(linear);
@@ -192,6 +193,36 @@ PhysicsWorld::Impl::Impl(PairSearch search, CrowdBounds bounds) {
     // Process-wide hooks of Bullet's compound algorithms; every world installs the same function.
     gCompoundChildShapePairCallback = childShapesCollide;
     gCompoundCompoundChildShapePairCallback = childShapesCollide;
+    // A query's narrowphase reads the pose of every crowd body or mover whose leaf it meets.
+    if (crowdBoundsWhereMet) broadphase.setLeafRead(&BodyRecords::settleLeaf, &records);
+}
+
+void BodyRecords::settleLeaf(void* records, const btBroadphaseProxy& proxy) {
+    auto& all = *static_cast<BodyRecords*>(records);
+    const auto slot = static_cast<size_t>(slotOf(*static_cast<const btCollisionObject*>(proxy.m_clientObject)));
+    all.settle(all[slot], slot);
+}
+
+void PhysicsWorld::Impl::moveOwing(BodyRecord& r, uint32_t slot, const btTransform& to) {
+    KinematicPoses& k = records.poses(slot);
+    if (!r.poseOwed) {
+        const btRigidBody& b = *r.body;
+        // Put back exactly where it stands: its bounds, its entry and its velocity stay as they are.
+        if (b.getWorldTransform() == to) return;
+        k.world = b.getWorldTransform();
+        k.interp = b.getInterpolationWorldTransform();
+        r.poseOwed = true;
+    } else if (k.world == to) {
+        return;
+    }
+    if (r.interpEpoch != world.stamp) {  // as kinematicMoves keeps them
+        k.before = k.interp;
+        r.prevInterpEpoch = r.interpEpoch;
+        k.interp = k.world;
+        r.interpEpoch = world.stamp;
+    }
+    k.world = to;
+    markBoundsStale(r, slot);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -344,9 +375,9 @@ btScalar distance2ToSegment(const btVector3& c, const btVector3& a, const btVect
     return (a + along * t - c).length2();
 }
 
-// The bounds updateSingleAabb gives a kinematic body.
-void refreshedBounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+// The bounds updateSingleAabb gives a kinematic body of this shape standing at `pose`.
+void refreshedBounds(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+    shape.getAabb(pose, lo, hi);
     const btVector3 contactReach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= contactReach;
     hi += contactReach;
@@ -380,7 +411,7 @@ void PhysicsWorld::Impl::OwedAnchor::set(const btTransform& pose, const btVector
 }
 
 void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
-    btRigidBody& b = *r.body;
+    const btTransform& pose = records.worldOf(r, slot);
     if (queryGrid.valid) {  // too many aside, and the grid is built again at the next query
         if (queryGrid.movedSince.size() > owedBounds.size() / 8) {
             queryGrid.valid = false;
@@ -393,22 +424,22 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         // A move that stays well inside the leaf it is owed (and needs no earlier move of this
         // epoch undone) changes nothing but where the body is.
         OwedBounds& e = owedBounds[r.owedIndex];
-        if ((e.epoch != moveEpoch || !e.changedThisEpoch) && owedAnchors[r.owedIndex].holds(b.getWorldTransform())) {
+        if ((e.epoch != moveEpoch || !e.changedThisEpoch) && owedAnchors[r.owedIndex].holds(pose)) {
             e.epoch = moveEpoch;
             e.changedThisEpoch = false;
-            const btVector3& p = b.getWorldTransform().getOrigin();
+            const btVector3& p = pose.getOrigin();
             e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
             return;
         }
     }
     btVector3 lo, hi;
-    refreshedBounds(b, lo, hi);
+    refreshedBounds(*r.shape.root(), pose, lo, hi);
     const bool added = !r.boundsOwed;
     if (added) {
         r.boundsOwed = true;
         r.owedIndex = static_cast<uint32_t>(owedBounds.size());
         OwedLeaf fresh;
-        fresh.owed = fresh.inTree = CrowdBroadphase::leafOf(b.getBroadphaseHandle());
+        fresh.owed = fresh.inTree = CrowdBroadphase::leafOf(r.body->getBroadphaseHandle());
         owedLeaves.push_back(fresh);
         OwedBounds e{0, 0, 0, r.reach, 0, 0, 0, 0, 0, 0, 0, 0, r.groupBits, slot};
         e.mover = r.mover;
@@ -442,15 +473,16 @@ void PhysicsWorld::Impl::oweBounds(BodyRecord& r, uint32_t slot) {
         leafChanged = true;
     }
     if (leafChanged) sphereAround(l.owed, e.lx, e.ly, e.lz, e.lr);  // new, changed, or put back by a second move
-    const btVector3& p = b.getWorldTransform().getOrigin();
+    const btVector3& p = pose.getOrigin();
     e.x = static_cast<float>(p.x()), e.y = static_cast<float>(p.y()), e.z = static_cast<float>(p.z());
-    owedAnchors[r.owedIndex].set(b.getWorldTransform(), lo, hi, l.owed, r.turnReach);
+    owedAnchors[r.owedIndex].set(pose, lo, hi, l.owed, r.turnReach);
 }
 
 void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
     if (!r.boundsOwed) return;
     r.boundsOwed = false;
     const uint32_t i = r.owedIndex;
+    records.settle(r, owedBounds[i].slot);
     if (removed && owedBounds[i].epoch == moveEpoch && owedBounds[i].changedThisEpoch) --leavesChangedThisEpoch;
     const uint32_t last = static_cast<uint32_t>(owedBounds.size() - 1);
     if (i != last) {
@@ -465,8 +497,9 @@ void PhysicsWorld::Impl::forgetOwed(BodyRecord& r, bool removed) {
 }
 
 void PhysicsWorld::Impl::payOwed(BodyRecord& r) {
+    records.settle(r, owedBounds[r.owedIndex].slot);
     btVector3 lo, hi;  // the body has not moved since its last refresh would have set them
-    refreshedBounds(*r.body, lo, hi);
+    refreshedBounds(*r.shape.root(), r.body->getWorldTransform(), lo, hi);
     broadphase.placeOwnLeaf(r.body->getBroadphaseHandle(), owedLeaves[r.owedIndex].owed, lo, hi,
                             owedBounds[r.owedIndex].differs);
     r.freshStamp = world.stamp;

@@ -105,9 +105,15 @@ inline int partIndex(const btCollisionObject& o, int reported) {
 
 class BodyRecords;
 struct BodyRecord;
+// A kinematic body's poses while velocities are saved lazily (StepWorld): where it stands, its
+// interpolation pose, and where it stood the step before that (see BodyRecord::interpEpoch).
+// While BodyRecord::poseOwed, the first two are the body's and Bullet's copies are out of date.
+struct KinematicPoses {
+    btTransform world, interp, before;
+};
 // The velocity (m/s, rad/s) Bullet's saveKinematicState gave a kinematic body in the world at the
 // last step, however lazily it was saved; `stamp`: StepWorld::stamp, `step`: the last step's seconds.
-void kinematicVelocity(const BodyRecord& r, const btTransform& poseBefore, uint32_t stamp, btScalar step,
+void kinematicVelocity(const BodyRecord& r, const KinematicPoses& poses, uint32_t stamp, btScalar step,
                        btVector3& linear, btVector3& angular);
 
 // One object built in storage of its own record instead of a heap block of its own: Bullet's passes
@@ -186,7 +192,7 @@ struct BodyRecord {
     uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
     // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
     // as StepWorld::stamp became interpEpoch (or where it was put in the world under that stamp),
-    // and BodyRecords::poseBefore where it stood as the stamp became prevInterpEpoch.
+    // and KinematicPoses::before where it stood as the stamp became prevInterpEpoch.
     uint32_t interpEpoch = 0, prevInterpEpoch = 0;
     uint32_t velocityStamp = 0; // Bullet's saved velocity is the body's while this is StepWorld::stamp
     uint16_t generation = 1;    // of the live body; 0 = slot retired for good
@@ -201,6 +207,9 @@ struct BodyRecord {
     bool crowd = false;         // in the world as one of the kinematic crowd (CrowdBroadphase)
     bool mover = false;         // in the world as a kinematic trigger volume (CrowdBroadphase's movers)
     bool boundsOwed = false;    // a crowd body or mover moved since its bounds were refreshed; listed in Impl::owedBounds
+    // Moved while it owes its bounds: its poses are in BodyRecords::poses, not yet in Bullet's body
+    // (BodyRecords::settle puts them there before anything reads the body). Only with boundsOwed.
+    bool poseOwed = false;
 
     bool dynamic() const { return !kinematic && mass > 0; }
     // What a part reports in events and hits: its own userData, or the body's.
@@ -224,17 +233,36 @@ public:
     BodyRecord& emplace_back() {
         if (size_ % kPageSize == 0) {
             pages_.push_back(std::make_unique<std::array<BodyRecord, kPageSize>>());
-            posePages_.push_back(std::make_unique<std::array<btTransform, kPageSize>>());
+            posePages_.push_back(std::make_unique<std::array<KinematicPoses, kPageSize>>());
         }
         return (*this)[size_++];
     }
-    // Beside each record, out of its way: only a kinematic body moving under lazy saves writes it.
-    btTransform& poseBefore(size_t slot) { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
-    const btTransform& poseBefore(size_t slot) const { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
+    // Beside each record, out of its way: only a kinematic body moving under lazy saves uses them.
+    // A crowd moved every step writes its poses here, side by side in slot order, and leaves its
+    // bodies (scattered, and many lines each) alone until something can meet them.
+    KinematicPoses& poses(size_t slot) { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
+    const KinematicPoses& poses(size_t slot) const { return (*posePages_[slot / kPageSize])[slot % kPageSize]; }
+    // Where it stands and its interpolation pose: its own, however lazily they were kept.
+    const btTransform& worldOf(const BodyRecord& r, size_t slot) const {
+        return r.poseOwed ? poses(slot).world : r.body->getWorldTransform();
+    }
+    const btTransform& interpOf(const BodyRecord& r, size_t slot) const {
+        return r.poseOwed ? poses(slot).interp : r.body->getInterpolationWorldTransform();
+    }
+    // Puts the poses a moved body owes into Bullet's body.
+    void settle(BodyRecord& r, size_t slot) {
+        if (!r.poseOwed) return;
+        r.poseOwed = false;
+        const KinematicPoses& k = poses(slot);
+        r.body->setWorldTransform(k.world);
+        r.body->setInterpolationWorldTransform(k.interp);
+    }
+    // The same, for the body behind a broadphase proxy (CrowdBroadphase::LeafRead).
+    static void settleLeaf(void* records, const btBroadphaseProxy& proxy);
 
 private:
     std::vector<std::unique_ptr<std::array<BodyRecord, kPageSize>>> pages_;
-    std::vector<std::unique_ptr<std::array<btTransform, kPageSize>>> posePages_;
+    std::vector<std::unique_ptr<std::array<KinematicPoses, kPageSize>>> posePages_;
     size_t size_ = 0;
 };
 
@@ -424,13 +452,20 @@ struct PhysicsWorld::Impl {
     // The body's linear and angular velocity; a kinematic body's as Bullet's every-step save gives it.
     void velocities(const BodyRecord& r, btVector3& linear, btVector3& angular) const {
         if (crowdBoundsWhereMet && r.inWorld && r.body->isKinematicObject()) {
-            kinematicVelocity(r, records.poseBefore(static_cast<size_t>(slotOf(*r.body))), world.stamp, world.lastStep,
-                              linear, angular);
+            kinematicVelocity(r, posesNow(r), world.stamp, world.lastStep, linear, angular);
             return;
         }
         linear = r.body->getLinearVelocity();
         angular = r.body->getAngularVelocity();
     }
+    // Its poses as they are now (settled or not), for kinematicVelocity.
+    KinematicPoses posesNow(const BodyRecord& r) const {
+        const auto slot = static_cast<size_t>(slotOf(*r.body));
+        return {records.worldOf(r, slot), records.interpOf(r, slot), records.poses(slot).before};
+    }
+    // A crowd body or mover moved to `to` while its bounds are owed: its poses are kept aside
+    // (BodyRecords::poses) and Bullet's body is not touched.
+    void moveOwing(BodyRecord& r, uint32_t slot, const btTransform& to);
     // A kinematic body moved, put in the world or taken out while velocities are saved lazily.
     void kinematicMoves(BodyRecord& r);
     void kinematicAdded(BodyRecord& r);

@@ -45,16 +45,18 @@ struct PairCollider final : btDbvt::ICollide {
     }
 };
 
-struct RayLeaves final : btDbvt::ICollide {
-    btBroadphaseRayCallback& callback;
-    explicit RayLeaves(btBroadphaseRayCallback& c) : callback(c) {}
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
-};
-
-struct AabbLeaves final : btDbvt::ICollide {
-    btBroadphaseAabbCallback& callback;
-    explicit AabbLeaves(btBroadphaseAabbCallback& c) : callback(c) {}
-    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+// Hands each leaf of an own tree a query meets to its callback, after the leaf-read hook.
+template <class Callback>
+struct QueryLeaves final : btDbvt::ICollide {
+    Callback& callback;
+    CrowdBroadphase::LeafRead read;
+    void* context;
+    QueryLeaves(Callback& c, CrowdBroadphase::LeafRead r, void* ctx) : callback(c), read(r), context(ctx) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (read != nullptr) read(context, *proxy);
+        callback.process(proxy);
+    }
 };
 
 }  // namespace
@@ -288,13 +290,13 @@ void CrowdBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
     if (crowd_.m_root != nullptr) {
-        RayLeaves leaves(rayCallback);
+        QueryLeaves<btBroadphaseRayCallback> leaves(rayCallback, leafRead_, leafReadContext_);
         crowd_.rayTestInternal(crowd_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                                rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, leaves);
     }
     btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
     if (movers_.m_root != nullptr) {
-        RayLeaves leaves(rayCallback);
+        QueryLeaves<btBroadphaseRayCallback> leaves(rayCallback, leafRead_, leafReadContext_);
         movers_.rayTestInternal(movers_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                                 rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, leaves);
     }
@@ -302,12 +304,12 @@ void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
 
 void CrowdBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
     if (crowd_.m_root != nullptr) {
-        AabbLeaves leaves(callback);
+        QueryLeaves<btBroadphaseAabbCallback> leaves(callback, leafRead_, leafReadContext_);
         crowd_.collideTV(crowd_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), leaves);
     }
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
     if (movers_.m_root != nullptr) {
-        AabbLeaves leaves(callback);
+        QueryLeaves<btBroadphaseAabbCallback> leaves(callback, leafRead_, leafReadContext_);
         movers_.collideTV(movers_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), leaves);
     }
 }

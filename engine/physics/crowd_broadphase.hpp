@@ -116,6 +116,10 @@ public:
     }
     void needCleanup() { m_needcleanup = true; }
     bool inMovers(const btBroadphaseProxy* proxy) const;
+    // Called with each crowd or mover proxy a ray or bounds query meets, before the query reads
+    // the body behind it (whose pose may be kept elsewhere until then).
+    using LeafRead = void (*)(void* context, const btBroadphaseProxy& proxy);
+    void setLeafRead(LeafRead read, void* context) { leafRead_ = read, leafReadContext_ = context; }
 
 private:
     // Which class a new proxy belongs to, from its collision object's flags as they are when it is added.
@@ -139,6 +143,8 @@ private:
     uint32_t crowdLayerBits_ = 0;            // every layer a crowd proxy was ever on (a superset is safe)
     uint32_t moverLayerBits_ = 0;            // the same for the movers
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
+    LeafRead leafRead_ = nullptr;
+    void* leafReadContext_ = nullptr;
 };
 
 }  // namespace engine

@@ -133,9 +133,14 @@ void PhysicsWorld::forEachBody(const std::function<void(BodyId)>& fn) const {
 
 void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     Impl& w = *impl_;
-    BodyRecord& r = w.checked(id, "PhysicsWorld::setPose");
-    btRigidBody& b = *r.body;
+    const uint32_t slot = w.checkedSlot(id, "PhysicsWorld::setPose");
+    BodyRecord& r = w.records[slot];
     const btTransform t(toBt(rotation), toBt(position));
+    if (r.kinematic && r.inWorld && (r.crowd || r.mover) && w.crowdBoundsWhereMet) {
+        w.moveOwing(r, slot, t);
+        return;
+    }
+    btRigidBody& b = *r.body;
     // A kinematic or static body put back exactly where it stands keeps its bounds, its broadphase
     // entry and (kinematic) the velocity the step derives from its last move: a standing crowd costs
     // nothing here. A dynamic body is still woken, as any placing wakes it.
@@ -147,7 +152,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     // its velocity; anything else is teleported.
     if (!r.kinematic) b.setInterpolationWorldTransform(t);
     if (r.dynamic()) b.activate(true);
-    w.markBoundsStale(r, id & (kMaxSlots - 1));
+    w.markBoundsStale(r, slot);
 }
 
 void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
@@ -156,24 +161,35 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
     if (slot >= w.records.size()) return;
     const BodyRecord& r = w.records[slot];
     if (!near) {
-        // Nothing is read yet: the body's first lines (its poses, flags and shape pointer), the
-        // pointer to it, the pose a kinematic move keeps, and the record's own fields (its id's
-        // check among them) are only asked for.
-        const auto* body = reinterpret_cast<const char*>(&r.body);
-        for (int line = 0; line < 5; ++line) __builtin_prefetch(body + 64 * line);
-        __builtin_prefetch(r.body.pointerAddress());
-        __builtin_prefetch(&w.records.poseBefore(slot));
+        // Nothing is read yet: the record's own fields (its id's check and its flags among them),
+        // its shape's pointer and the poses a kinematic move keeps aside are only asked for.
         __builtin_prefetch(&r.freshStamp);
         __builtin_prefetch(&r.boundsOwed);
+        __builtin_prefetch(&r.shape.top);
+        const auto* poses = reinterpret_cast<const char*>(&w.records.poses(slot));
+        for (size_t line = 0; line < sizeof(KinematicPoses); line += 64) __builtin_prefetch(poses + line);
         return;
     }
     if (!w.isValid(id)) return;
-    __builtin_prefetch(r.body->getCollisionShape());
-    __builtin_prefetch(reinterpret_cast<const char*>(r.body->getCollisionShape()) + 64);
+    // The record is in by now. A body whose poses are already kept aside is not read at all; the
+    // owed entry and its anchor are, and the shape when the move leaves the anchor's slack.
+    if (!r.poseOwed) {
+        const auto* body = reinterpret_cast<const char*>(&r.body);
+        for (int line = 0; line < 3; ++line) __builtin_prefetch(body + 64 * line);
+        __builtin_prefetch(r.body.pointerAddress());
+    }
+    if (r.boundsOwed) {
+        __builtin_prefetch(&w.owedBounds[r.owedIndex]);
+        __builtin_prefetch(&w.owedAnchors[r.owedIndex]);
+    }
+    const btCollisionShape* shape = r.shape.root();
+    __builtin_prefetch(shape);
+    __builtin_prefetch(reinterpret_cast<const char*>(shape) + 64);
 }
 
 BodyPose PhysicsWorld::getPose(BodyId id) const {
-    const btTransform& t = impl_->checked(id, "PhysicsWorld::getPose").body->getWorldTransform();
+    const uint32_t slot = impl_->checkedSlot(id, "PhysicsWorld::getPose");
+    const btTransform& t = impl_->records.worldOf(impl_->records[slot], slot);
     return {fromBt(t.getOrigin()), fromBt(t.getRotation())};
 }
 
