@@ -39,6 +39,8 @@ struct PhysicsBody {
     Handle<GameObject> host;
     Vec3 bakedPosition, bakedScale;
     Quat bakedRotation;
+    uint64_t made = 0;  // its place in creation order (PhysicsSystem::bodiesMade_)
+    bool loose = false, simulated = false;  // listed in PhysicsSystem::loose_, simulated_
 };
 
 // The records side by side: every step walks all of them, up to three times.
@@ -69,6 +71,7 @@ void PhysicsSystem::markDirty(GameObject& obj) {
     Body* b = obj.physicsBody_;
     if (!b) {
         b = pool_->acquire();
+        b->made = bodiesMade_++;
         bodies_.push_back(b);
         b->obj = &obj;
         obj.physicsBody_ = b;
@@ -180,6 +183,33 @@ void PhysicsSystem::rebuildHostOf(Body& rider) {
 }
 
 void PhysicsSystem::rebuild(Body& b) {
+    rebuildBody(b);
+    relist(b);
+}
+
+namespace {
+// Puts b in `list` (kept in creation order) or takes it out, as `wanted` says; `listed` tracks it.
+void keepListed(std::vector<PhysicsBody*>& list, PhysicsBody& b, bool wanted, bool& listed) {
+    if (wanted == listed) return;
+    listed = wanted;
+    const auto at = std::lower_bound(list.begin(), list.end(), b.made,
+                                     [](const PhysicsBody* x, uint64_t made) { return x->made < made; });
+    if (wanted) list.insert(at, &b);
+    else list.erase(at);
+}
+}  // namespace
+
+void PhysicsSystem::relist(Body& b) {
+    keepListed(loose_, b, b.id == kNoBody && b.rb != nullptr, b.loose);
+    keepListed(simulated_, b, b.id != kNoBody && b.dynamic, b.simulated);
+}
+
+void PhysicsSystem::unlist(Body& b) {
+    keepListed(loose_, b, false, b.loose);
+    keepListed(simulated_, b, false, b.simulated);
+}
+
+void PhysicsSystem::rebuildBody(Body& b) {
     b.dirty = false;
     b.riders = 0;
     GameObject* obj = b.obj;
@@ -274,6 +304,7 @@ std::vector<PhysicsSystem::Body*> PhysicsSystem::takeRiders(GameObject& host, st
         r->id = r->triggerId = kNoBody;
         r->rb = nullptr;
         r->dynamic = false;
+        unlist(*r);
         r->dirty = false;
         r->host = &host;
         r->enabled = o.activeInHierarchy();
@@ -477,6 +508,7 @@ void PhysicsSystem::syncBodies() {
                 host->physicsBody_->dirty = true;  // its parts go with the host's rebuild, below
                 hostsLeft.emplace_back(host);
             }
+            unlist(b);
             pool_->release(&b);
             continue;  // its object is gone, and with it the object's pointer to this record
         }
@@ -516,10 +548,9 @@ void PhysicsSystem::syncMoved() {
 void PhysicsSystem::step(float dt) {
     syncBodies();
     // Bodies without colliders integrate here (what they carry follows through the moves they report).
-    for (auto& bp : bodies_) {
-        Body& b = *bp;
-        // The record's own fields first: most bodies stop here, riders (no body, no rigid body) too.
-        if (b.id != kNoBody || !b.rb) continue;
+    for (size_t i = 0; i < loose_.size(); ++i) {
+        Body& b = *loose_[i];
+        if (b.id != kNoBody || !b.rb) continue;  // as listed; the test costs nothing on a short list
         GameObject* obj = b.obj;
         if (!obj || !obj->activeInHierarchy()) continue;
         Rigidbody* rb = b.rb;
@@ -532,8 +563,10 @@ void PhysicsSystem::step(float dt) {
     }
     backend_->step(dt);
     writingBack_ = true;
-    for (auto& bp : bodies_) {
-        Body& b = *bp;
+    // No rebuild happens in here (every dirty body was rebuilt by the sync above, and no layer or
+    // parent can change in the meantime), so the list holds still while it is walked.
+    for (size_t i = 0; i < simulated_.size(); ++i) {
+        Body& b = *simulated_[i];
         if (b.id == kNoBody || !b.dynamic || !b.enabled) continue;
         GameObject* obj = b.obj;
         if (!obj) continue;

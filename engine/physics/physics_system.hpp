@@ -113,6 +113,14 @@ private:
     std::unique_ptr<PhysicsWorld> backend_;
     std::unique_ptr<PhysicsBodyPool> pool_;          // where the records below live
     std::vector<Body*> bodies_;                      // creation order, for deterministic delivery
+    // What each step's two passes over the records look at, in creation order as bodies_ has them:
+    // rigid bodies without colliders (moved by the step itself) and dynamic bodies (written back).
+    // A horde's kinematic walkers are in neither. Kept by relist at every rebuild and release.
+    std::vector<Body*> loose_, simulated_;
+    uint64_t bodiesMade_ = 0;  // the next record's place in creation order
+    void relist(Body& b);
+    void rebuildBody(Body& b);  // rebuild's work; rebuild relists the record after it
+    void unlist(Body& b);
     // Objects moved since the last sync, in the order they first moved. The pointer is used as it
     // is unless a moved object has been destroyed since (movedGone_): then its handle must hold.
     // A hand-off's entry has no object; its id.index is its place in handed_.

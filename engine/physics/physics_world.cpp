@@ -181,6 +181,7 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
     if (r.boundsOwed) {
         __builtin_prefetch(&w.owedBounds[r.owedIndex]);
         __builtin_prefetch(&w.owedAnchors[r.owedIndex]);
+        __builtin_prefetch(&w.owedLeaves[r.owedIndex].owed);  // read when the move leaves the slack
     }
     const btCollisionShape* shape = r.shape.root();
     __builtin_prefetch(shape);
