@@ -191,12 +191,11 @@ void SkeletonMotion::start() {
         PrefetchOrder::Places places;
         places.at[0] = agent->stateAddress();
         places.at[1] = &agent->WalkSpeed;
-        // The animator a few on poses its figure before its motion runs: the figure's pose list
-        // and its first poses are read ahead with the agent.
-        if (const engine::PosedParts* figure = gameObject().getComponent<engine::PosedParts>()) {
-            places.at[2] = figure->posesAddress();
-            if (figure->count() > 0) places.at[3] = &figure->pose(0);
-        }
+        // The animator a few on looks at its object's place and poses its figure before its motion
+        // runs: the place and the figure's pose list are read ahead with the agent.
+        places.at[2] = transform().positionAddress();
+        if (const engine::PosedParts* figure = gameObject().getComponent<engine::PosedParts>())
+            places.at[3] = figure->posesAddress();
         places.handles[0] = agent_.id();
         places.handles[1] = animator_.id();
         motionOrder().add(listed_, places);
