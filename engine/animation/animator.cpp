@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/animation/baked_clip.hpp"
 #include "engine/app/log.hpp"
@@ -121,6 +122,7 @@ struct ClipOnLayout {
     std::vector<int8_t> parts;
     const BakedClip* baked = nullptr;  // the clip's samples, shared with every other layout
     std::vector<BakedClip::Target> targets;  // what this layout's figures take from them
+    size_t posedSpan = 0;  // parts up to the last one a target poses
 };
 
 namespace {
@@ -135,6 +137,7 @@ const ClipOnLayout& clipOnLayout(const PartsLayoutRef& layout, const AnimationCl
     if (std::find_if(made->parts.begin(), made->parts.end(), [](int8_t p) { return p >= 0; }) != made->parts.end()) {
         made->baked = &BakedClip::of(clip);
         made->targets = made->baked->targetsFor(made->parts);
+        for (const BakedClip::Target& t : made->targets) made->posedSpan = std::max(made->posedSpan, size_t{t.part} + 1);
     }
     known.push_back(std::move(made));
     return *known.back();
@@ -357,6 +360,11 @@ void Animator::applyPoseToParts(PosedParts& figure, float t) {
     // From the clip's baked samples: one look-up of the time for all the tracks, then a blend of
     // two neighbouring samples per part.
     if (figure.count() == 0) return;
+    // The poses the clip writes are asked for, for writing, before the time is looked up: their
+    // lines come in together rather than one at a time as the blend reaches them.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&figure.pose(0));
+    const uintptr_t end = first + std::min(figure.count(), onLayout_->posedSpan) * sizeof(PartPose);
+    for (uintptr_t line = first & ~uintptr_t{63}; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
     const BakedClip& baked = *onLayout_->baked;
     baked.pose(onLayout_->targets, baked.cursor(t), &figure.pose(0), figure.count());
 }

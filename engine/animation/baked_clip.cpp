@@ -74,6 +74,12 @@ BakedClip::BakedClip(const AnimationClip& clip) {
         times_.push_back(b);
     }
 
+    const size_t spans = static_cast<size_t>(times_.back() / kMostStep) + 1;
+    for (size_t k = 0; k < spans; ++k) {
+        const auto after = std::upper_bound(times_.begin(), times_.end(), static_cast<float>(k) * kMostStep);
+        spanStart_.push_back(static_cast<uint32_t>(after - times_.begin()) - 1);
+    }
+
     values_.resize(times_.size() * stride_);
     for (size_t r = 0; r < times_.size(); ++r) {
         float* row = values_.data() + r * stride_;
@@ -104,8 +110,11 @@ const BakedClip& BakedClip::of(const AnimationClipRef& clip) {
 BakedClip::Cursor BakedClip::cursor(float clipTime) const {
     if (times_.size() < 2 || !(clipTime > 0)) return {};
     if (clipTime >= times_.back()) return {times_.size() - 1, 0};
-    const auto it = std::upper_bound(times_.begin(), times_.end(), clipTime);
-    const size_t at = static_cast<size_t>(it - times_.begin()) - 1;
+    // The sample at or before the time, and the next one after it: from the span's start a step
+    // back when the span's pick rounded past the time, then on while the next is not after it.
+    size_t at = spanStart_[std::min(static_cast<size_t>(clipTime * (1.0f / kMostStep)), spanStart_.size() - 1)];
+    while (at > 0 && times_[at] > clipTime) --at;
+    while (times_[at + 1] <= clipTime) ++at;
     const float span = times_[at + 1] - times_[at];
     return {at, std::clamp((clipTime - times_[at]) / span, 0.0f, 1.0f)};
 }
@@ -155,7 +164,8 @@ void BakedClip::pose(const std::vector<Target>& targets, Cursor c, PartPose* pos
 }
 
 size_t BakedClip::bytes() const {
-    return times_.capacity() * sizeof(float) + channels_.capacity() * sizeof(Channel) +
+    return times_.capacity() * sizeof(float) + spanStart_.capacity() * sizeof(uint32_t) +
+           channels_.capacity() * sizeof(Channel) +
            values_.capacity() * sizeof(float) + sizeof(*this);
 }
 

@@ -65,6 +65,9 @@ private:
         uint8_t width = 0;    // floats per sample: 3 (position, scale), 4 (rotation), 0 (no keys)
     };
     std::vector<float> times_;      // ascending, the first 0 and the last the clip's length
+    // Per kMostStep of clip time from 0: the last sample at or before the span's start, where
+    // cursor() starts its walk (samples are at most kMostStep apart, so it takes a step or two).
+    std::vector<uint32_t> spanStart_;
     std::vector<Channel> channels_;  // one per track of the clip
     uint32_t stride_ = 0;            // floats per sample row
     std::vector<float> values_;      // times_.size() rows of stride_ floats

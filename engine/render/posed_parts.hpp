@@ -74,6 +74,8 @@ public:
 
     PartPose& pose(size_t part) { return poses_[part]; }
     const PartPose& pose(size_t part) const { return poses_[part]; }
+    // Where count() and pose() find the poses (for reading a crowd's figures ahead; never read through it).
+    const void* posesAddress() const { return &poses_; }
 
     // Parts this figure still draws (bit i for part i); the others have broken off or were never its own.
     uint32_t drawnParts() const { return drawn_; }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/game_object.hpp"
+#include "engine/render/posed_parts.hpp"
 #include "game/art/mesh_kit.hpp"
 #include "game/art/skeleton_art.hpp"
 #include "game/core/prefetch_order.hpp"
@@ -190,6 +191,11 @@ void SkeletonMotion::start() {
         PrefetchOrder::Places places;
         places.at[0] = agent->stateAddress();
         places.at[1] = &agent->WalkSpeed;
+        // The animator a few on looks at its object's place and poses its figure before its motion
+        // runs: the place and the figure's pose list are read ahead with the agent.
+        places.at[2] = transform().positionAddress();
+        if (const engine::PosedParts* figure = gameObject().getComponent<engine::PosedParts>())
+            places.at[3] = figure->posesAddress();
         places.handles[0] = agent_.id();
         places.handles[1] = animator_.id();
         motionOrder().add(listed_, places);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
@@ -115,6 +117,38 @@ TEST(BakedClipTest, ATrackWithoutKeysOrPastTheClipsTracksLeavesThePoseAlone) {
     }
     EXPECT_EQ(&BakedClip::of(clip), &BakedClip::of(clip));  // baked once, shared
     EXPECT_GT(BakedClip::of(clip).bytes(), baked.sampleCount() * sizeof(float));
+}
+
+// Every time at, just before and just after each sample, and between samples, finds the sample at
+// or before it and the fraction to the next, on clips whose keys split their spans unevenly.
+TEST(BakedClipTest, TheCursorFindsTheSampleAtOrBeforeAnyTime) {
+    auto uneven = std::make_shared<AnimationClip>();
+    uneven->length = 2.13f;
+    uneven->track("Hips", TrackProperty::Position).keys = {{0, {}}, {0.0101f, {1, 0, 0}}, {0.7f, {}}, {0.71f, {2, 0, 0}},
+                                                          {1.999f, {}}, {2.13f, {3, 0, 0}}};
+    auto brief = std::make_shared<AnimationClip>();
+    brief->length = 0.005f;
+    brief->track("Hips", TrackProperty::Position).keys = {{0, {}}, {0.005f, {1, 0, 0}}};
+    for (const auto& clip : {swingClip(true), uneven, brief}) {
+        const BakedClip baked(*clip);
+        const std::vector<float>& times = baked.sampleTimes();
+        std::vector<float> probes;
+        for (size_t i = 0; i + 1 < times.size(); ++i) {
+            probes.push_back(times[i]);
+            probes.push_back(std::nextafter(times[i], 0.0f));
+            probes.push_back(std::nextafter(times[i], 10.0f));
+            probes.push_back((times[i] + times[i + 1]) * 0.5f);
+        }
+        for (float t : probes) {
+            if (!(t > 0)) continue;
+            const size_t want = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+            const BakedClip::Cursor c = baked.cursor(t);
+            ASSERT_EQ(c.at, want) << clip->length << " s clip at " << t;
+            EXPECT_EQ(c.f, std::clamp((t - times[want]) / (times[want + 1] - times[want]), 0.0f, 1.0f)) << t;
+        }
+        EXPECT_EQ(baked.cursor(clip->length).at, times.size() - 1);
+        EXPECT_EQ(baked.cursor(-1).at, 0u);
+    }
 }
 
 // Figures of two layouts that keep the same bones in a different order, posed by the animator.
