@@ -57,7 +57,8 @@ bool HudMarkerLayer::threatens(const hud::HudMarker& m, float distance, size_t a
             known = agentAt_[found];
             searchFrom_ = found + 1;
         } else {
-            known = {marker, m.gameObject().getComponent<ai::AIAgent>()};
+            ai::AIAgent* agent = m.gameObject().getComponent<ai::AIAgent>();
+            known = {marker, agent, agent ? agent->stateAddress() : nullptr};
         }
     }
     const ai::AIAgent* agent = known.agent.get();
@@ -79,25 +80,35 @@ void HudMarkerLayer::lateUpdate() {
         list.clear();
         const auto& markers = hud::HudMarker::shown();
         const auto& worlds = hud::HudMarker::shownWorlds();
+        const auto& transforms = hud::HudMarker::shownTransforms();
         const engine::World* here = &world();
         searchFrom_ = 0;
         const auto view = hud::HudMarker::ScreenView::of(*cam);
-        // Thousands of markers, their objects and agents lie scattered in memory: ask for a marker
-        // and its agent handle's slot a few places ahead, and for the placement and the agent's
-        // state of a nearer one, so that their reads overlap this work. Of a marker's object only
-        // the placement is read: the world comes from the registry, the agent entry is the marker's.
-        constexpr size_t kAhead = 4;
+        // Thousands of markers, their objects and agents lie scattered in memory: ask for a
+        // marker, its object's placement, its agent handle's slot and its agent's state a few
+        // places ahead, so that their reads overlap this work. Every address comes from a dense
+        // list (the registry's, the agent entries), none from the memory asked for. Of a marker's
+        // object only the placement is read: the world and the transform come from the registry,
+        // the agent entry is the marker's.
+        constexpr size_t kAhead = 8;
         for (size_t i = 0; i < markers.size(); ++i) {
-            if (i + 2 * kAhead < markers.size()) __builtin_prefetch(markers[i + 2 * kAhead]);
             if (i + kAhead < markers.size()) {
-                __builtin_prefetch(markers[i + kAhead]->transform().positionAddress());
+                // Both ends of what is read of each (either may straddle two lines).
+                const hud::HudMarker* marker = markers[i + kAhead];
+                __builtin_prefetch(marker);
+                __builtin_prefetch(&marker->edgeMargin);
+                const char* position = static_cast<const char*>(transforms[i + kAhead]->positionAddress());
+                __builtin_prefetch(position);
+                __builtin_prefetch(position + sizeof(engine::Vec3) - 1);
             }
-            if (i + 2 * kAhead < agentAt_.size()) engine::detail::slotTable().prefetch(agentAt_[i + 2 * kAhead].agent.id());
-            if (i + kAhead < agentAt_.size())
-                if (const ai::AIAgent* a = agentAt_[i + kAhead].agent.get()) a->prefetchState();
+            if (i + kAhead < agentAt_.size()) {
+                const KnownAgent& ahead = agentAt_[i + kAhead];
+                engine::detail::slotTable().prefetch(ahead.agent.id());
+                if (ahead.stateAt) __builtin_prefetch(ahead.stateAt);
+            }
             hud::HudMarker* m = markers[i];
             if (worlds[i] != here || !m->isActiveAndEnabled()) continue;
-            const auto place = m->place(view, w, h);
+            const auto place = m->place(view, *transforms[i], w, h);
             if (place.onScreen && !threatens(*m, place.distance, i)) continue;
             list.push_back({m, place, static_cast<uint32_t>(list.size())});
         }

@@ -44,6 +44,9 @@ private:
     struct KnownAgent {
         uint64_t marker = 0;
         engine::Handle<ai::AIAgent> agent;
+        // Where the agent keeps its state, for asking for it ahead without looking the agent up
+        // (only ever prefetched, never read through: the handle says whether the agent is there).
+        const void* stateAt = nullptr;
     };
     std::vector<KnownAgent> agentAt_;
     size_t searchFrom_ = 0;  // this frame's entries below this were taken or overwritten

@@ -2,6 +2,8 @@
 #include "game/art/near_lens_fade.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -45,6 +47,7 @@ void PartsFader::apply(float o) {
 }
 
 void NearLensFade::start() {
+    world_ = &world();
     fader_.collect(gameObject());
     agent_ = gameObject().getComponent<ai::AIAgent>();
 }
@@ -60,12 +63,11 @@ namespace {
 // not move between the first fade's late update and the last (nothing moves it in the late
 // update), and a horde would otherwise walk its parent chain thousands of times. Null: no camera
 // (the handle reads as gone if the camera is destroyed within the frame).
-const engine::Vec3* frameLens(engine::World& world) {
+const engine::Vec3* frameLens(engine::World& world, uint64_t frame) {
     static engine::World* seenIn = nullptr;
     static uint64_t seenAt = ~0ull;
     static engine::Handle<engine::Camera> seen;
     static engine::Vec3 lens;
-    const uint64_t frame = engine::Time::frameCount();
     engine::Camera* cam = seen.get();
     if (seenIn != &world || seenAt != frame || !cam) {
         cam = engine::Camera::main();
@@ -76,19 +78,55 @@ const engine::Vec3* frameLens(engine::World& world) {
     }
     return cam ? &lens : nullptr;
 }
+
+// A horde's fades run one after another, in the same order every frame (the frame loop's list only
+// loses entries or gains them at its end), and each one's read of its placement waits for memory.
+// So each fade notes where its placement lies in this frame's order and asks for the placement of
+// the fade that ran a few calls after it the frame before: that read then overlaps the fades in
+// between. A guess gone wrong (the list changed, or that object is gone) costs a useless prefetch,
+// which never faults; nothing is read through these addresses.
+class CallOrder {
+public:
+    void note(const engine::Transform& placement, const engine::World& world, uint64_t frame) {
+        if (&world != world_ || frame != frame_) {
+            world_ = &world;
+            frame_ = frame;
+            previous_.swap(now_);
+            now_.clear();
+        }
+        const size_t at = now_.size();
+        now_.push_back(static_cast<const char*>(placement.positionAddress()));
+        if (at + kAhead < previous_.size()) {
+            // Both ends of the position: it may straddle two lines.
+            const char* ahead = previous_[at + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(engine::Vec3) - 1);
+        }
+    }
+
+private:
+    static constexpr size_t kAhead = 8;
+    const engine::World* world_ = nullptr;
+    uint64_t frame_ = ~0ull;
+    std::vector<const char*> now_, previous_;
+};
 }  // namespace
 
 void NearLensFade::lateUpdate() {
-    const engine::Vec3* lensAt = frameLens(world());
+    static CallOrder order;
+    const uint64_t frame = engine::Time::frameCount();
+    const engine::Transform& placement = transform();
+    order.note(placement, *world_, frame);
+    const engine::Vec3* lensAt = frameLens(*world_, frame);
     if (!lensAt) return;
     const engine::Vec3 lens = *lensAt;
-    const engine::Vec3 feet = transform().position();
+    const engine::Vec3 feet = placement.position();
     // The chest stands straight over the feet, so the distance along the ground is never more than
     // the chest's: a skeleton that far away from the lens is drawn whole, as it almost always is.
     const float dx = feet.x - lens.x, dz = feet.z - lens.z;
     const float o = dx * dx + dz * dz >= fadeStart * fadeStart
                         ? 1.0f
-                        : opacityAt(distance(feet + engine::Vec3{0, 1.1f * transform().lossyScale().y, 0}, lens));
+                        : opacityAt(distance(feet + engine::Vec3{0, 1.1f * placement.lossyScale().y, 0}, lens));
     if (o == fader_.opacity()) return;
     // Once dead its parts fly apart on their own; they keep the look they have.
     if (const ai::AIAgent* agent = agent_.get(); agent && agent->isDead()) return;

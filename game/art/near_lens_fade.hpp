@@ -29,6 +29,9 @@ public:
     float opacity() const { return opacity_; }
 
 private:
+    // First: a horde's fades read it every frame, beside their distances (see NearLensFade).
+    float opacity_ = 1;
+    bool looksTaken_ = false;
     struct Part {
         engine::Handle<engine::MeshRenderer> renderer;
         engine::Material look;  // as built
@@ -36,8 +39,6 @@ private:
     std::vector<Part> parts_;
     std::vector<engine::Handle<engine::PosedParts>> figures_;  // each draws its parts at the opacity itself
     engine::Handle<engine::GameObject> root_;
-    float opacity_ = 1;
-    bool looksTaken_ = false;
 };
 
 class NearLensFade : public engine::Component {
@@ -55,6 +56,10 @@ public:
     float opacity() const { return fader_.opacity(); }
 
 private:
+    // Right after the distances, what a frame reads of a fade: the world and the fader's opacity
+    // (its first field), so that a horde's fades touch the fewest memory lines. The world is its
+    // object's, kept at the start: a frame then reads of the object only its placement.
+    engine::World* world_ = nullptr;
     PartsFader fader_;
     engine::Handle<ai::AIAgent> agent_;  // its skeleton's agent, looked up before the first frame
 };

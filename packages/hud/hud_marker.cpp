@@ -10,10 +10,11 @@
 namespace hud {
 
 // Markers in the order they were enabled, with a gap (null) where one was disabled since, and
-// beside them their worlds.
+// beside them their worlds and their objects' transforms (neither changes while a marker lives).
 struct MarkerRegistry {
     std::vector<HudMarker*> list;
     std::vector<const engine::World*> worlds;
+    std::vector<const engine::Transform*> transforms;
     size_t gaps = 0;
 
     // Never destroyed: a world torn down during the program's exit still unlists its markers here.
@@ -26,6 +27,7 @@ struct MarkerRegistry {
         m.listed_ = list.size();
         list.push_back(&m);
         worlds.push_back(&m.world());
+        transforms.push_back(&m.transform());
     }
     void remove(HudMarker& m) {
         if (m.listed_ == HudMarker::kUnlisted) return;
@@ -40,10 +42,12 @@ struct MarkerRegistry {
             if (HudMarker* m = list[i]) {
                 m->listed_ = kept;
                 worlds[kept] = worlds[i];
+                transforms[kept] = transforms[i];
                 list[kept++] = m;
             }
         list.resize(kept);
         worlds.resize(kept);
+        transforms.resize(kept);
         gaps = 0;
         return list;
     }
@@ -55,6 +59,12 @@ const std::vector<const engine::World*>& HudMarker::shownWorlds() {
     MarkerRegistry& r = MarkerRegistry::get();
     r.compacted();
     return r.worlds;
+}
+
+const std::vector<const engine::Transform*>& HudMarker::shownTransforms() {
+    MarkerRegistry& r = MarkerRegistry::get();
+    r.compacted();
+    return r.transforms;
 }
 
 // A world torn down skips the hooks; the list must still never hold a dead marker.
@@ -71,7 +81,11 @@ HudMarker::Placement HudMarker::place(const engine::Camera& camera, float width,
 }
 
 HudMarker::Placement HudMarker::place(const ScreenView& view, float width, float height) const {
-    engine::Vec3 s = view.project(worldPoint());
+    return place(view, transform(), width, height);
+}
+
+HudMarker::Placement HudMarker::place(const ScreenView& view, const engine::Transform& own, float width, float height) const {
+    engine::Vec3 s = view.project(own.position() + engine::Vec3{0, heightOffset, 0});
     Placement p;
     p.distance = s.z;
     engine::Vec2 pos{s.x, s.y};

@@ -17,9 +17,11 @@ namespace hud {
 class HudMarker : public engine::Component {
     BS_COMPONENT(HudMarker)
 public:
-    engine::Color color{1, 0.25f, 0.2f, 1};
+    // The two a placement reads first, right after the component's own fields: a HUD placing
+    // thousands of markers a frame then finds most of what it reads of each on one memory line.
     float heightOffset = 2;     // metres above the object's origin where the marker points
     float edgeMargin = 24;      // pixels kept free at the screen edge for clamped markers
+    engine::Color color{1, 0.25f, 0.2f, 1};
 
     struct Placement {
         engine::Vec2 screen;   // pixels, origin bottom-left
@@ -32,6 +34,9 @@ public:
     // Where the marker goes on a screen of width x height pixels seen through camera.
     Placement place(const engine::Camera& camera, float width, float height) const;
     Placement place(const ScreenView& view, float width, float height) const;
+    // The same, its object's transform given (shownTransforms()[i] for shown()[i]): a crowd's markers
+    // are placed without a call to find each one's transform.
+    Placement place(const ScreenView& view, const engine::Transform& own, float width, float height) const;
     engine::Vec3 worldPoint() const;
 
     // The markers shown now, in every world, in the order they were enabled. Enabling and
@@ -40,6 +45,9 @@ public:
     // The world of each marker in shown(), index for index (valid until the next call to shown()):
     // a layer picks its own world's markers without reading each marker's object.
     static const std::vector<const engine::World*>& shownWorlds();
+    // The transform of each marker's object in shown(), index for index (valid as shownWorlds()):
+    // a layer asks for a marker's placement ahead without reading the marker first.
+    static const std::vector<const engine::Transform*>& shownTransforms();
 
     ~HudMarker() override;
     void onEnable() override;

@@ -42,9 +42,10 @@ TEST(HudMarkerWorldTest, WorldTornDownLeavesNoMarkerListed) {
     EXPECT_EQ(hud::HudMarker::shown().size(), before);
 }
 
-// The layer picks its own world's markers by the registry's world of each: it must stay index for
-// index with the list while markers of two worlds come and go and the gaps close.
-TEST_F(HudMarkerTest, EachShownMarkersWorldStandsAtItsIndex) {
+// The layer picks its own world's markers by the registry's world of each, and places them by the
+// registry's transform of each: both must stay index for index with the list while markers of two
+// worlds come and go and the gaps close.
+TEST_F(HudMarkerTest, EachShownMarkersWorldAndTransformStandAtItsIndex) {
     engine::World other;
     std::vector<hud::HudMarker*> mine, theirs;
     for (int i = 0; i < 6; ++i) {
@@ -57,8 +58,13 @@ TEST_F(HudMarkerTest, EachShownMarkersWorldStandsAtItsIndex) {
     const auto check = [&] {
         const auto& shown = hud::HudMarker::shown();
         const auto& worlds = hud::HudMarker::shownWorlds();
+        const auto& transforms = hud::HudMarker::shownTransforms();
         ASSERT_EQ(worlds.size(), shown.size());
-        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(worlds[i], &shown[i]->world()) << "at " << i;
+        ASSERT_EQ(transforms.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(worlds[i], &shown[i]->world()) << "at " << i;
+            EXPECT_EQ(transforms[i], &shown[i]->transform()) << "at " << i;
+        }
     };
     check();
     mine[1]->setEnabled(true);  // listed again, at the end
