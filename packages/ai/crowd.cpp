@@ -90,12 +90,18 @@ void Crowd::rebuild() {
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
     // The agents and their objects lie scattered: ask for an agent's radius some places ahead, and
-    // for the transform of a nearer one, so that their reads overlap. A member takes little work
-    // here: the distance must be long.
+    // for the remembered place of a nearer one's transform (its flag is the byte before it), so that
+    // their reads overlap. Only those lines: a walker's step leaves its place known, and the reads
+    // waiting for the rest of its transform would hold up the ones this loop needs. A member takes
+    // little work here: the distance must be long.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(&members_[i + 2 * kAhead].agent->Radius);
-        if (i + kAhead < n) prefetchTransform(*members_[i + kAhead].place);
+        if (i + kAhead < n) {
+            const char* place = static_cast<const char*>(members_[i + kAhead].place->positionAddress());
+            __builtin_prefetch(place - 1);
+            __builtin_prefetch(place + sizeof(engine::Vec3) - 1);
+        }
         const engine::Vec3 p = members_[i].place->position();
         const float radius = members_[i].agent->Radius;
         entries_[i] = {p.x, p.z, radius, 0};
@@ -111,10 +117,16 @@ void Crowd::rebuild() {
     minX_ = minX, minZ_ = minZ;
     columns_ = static_cast<uint32_t>(spanX / cellSize_) + 1;
     rows_ = static_cast<uint32_t>(spanZ / cellSize_) + 1;
+    // Each member's cell, counted at once for both passes of the sort.
+    const size_t cells = static_cast<size_t>(columns_) * rows_;
+    lowCounts_.assign(256, 0);
+    highCounts_.assign((cells - 1) / 256 + 1, 0);
     for (Entry& e : entries_) {
         const auto cx = std::min(static_cast<uint32_t>((e.x - minX_) / cellSize_), columns_ - 1);
         const auto cz = std::min(static_cast<uint32_t>((e.z - minZ_) / cellSize_), rows_ - 1);
         e.cell = cz * columns_ + cx;
+        ++lowCounts_[e.cell & 0xffu];
+        ++highCounts_[e.cell >> 8];
     }
     sortByCell();
     sumPushes();
@@ -128,20 +140,17 @@ void Crowd::sortByCell() {
     const size_t n = entries_.size();
     sorting_.resize(n);
     binned_.resize(n);
-    const size_t cells = static_cast<size_t>(columns_) * rows_;
-    counts_.assign(256, 0);
-    for (const Entry& e : entries_) ++counts_[e.cell & 0xffu];
-    uint32_t next = 0;
-    for (uint32_t& c : counts_) next += std::exchange(c, next);
+    const auto startsFromCounts = [](std::vector<uint32_t>& counts) {
+        uint32_t next = 0;
+        for (uint32_t& c : counts) next += std::exchange(c, next);
+    };
+    startsFromCounts(lowCounts_);
+    startsFromCounts(highCounts_);
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
-        sorting_[counts_[e.cell & 0xffu]++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i), e.cell};
+        sorting_[lowCounts_[e.cell & 0xffu]++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i), e.cell};
     }
-    counts_.assign((cells - 1) / 256 + 1, 0);
-    for (const Binned& b : sorting_) ++counts_[b.cell >> 8];
-    next = 0;
-    for (uint32_t& c : counts_) next += std::exchange(c, next);
-    for (const Binned& b : sorting_) binned_[counts_[b.cell >> 8]++] = b;
+    for (const Binned& b : sorting_) binned_[highCounts_[b.cell >> 8]++] = b;
 }
 
 void Crowd::sumPushes() {

@@ -41,7 +41,7 @@ public:
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
     void rebuild();
-    void sortByCell();  // binned_ from entries_
+    void sortByCell();  // binned_ from entries_ and the counts of their cells
     void sumPushes();   // every member's push, from binned_
     void closeStepHoles();
 
@@ -70,7 +70,8 @@ private:
     size_t stepHoles_ = 0;
     std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
     std::vector<Binned> sorting_;    // the members sorted by the low byte of their cell
-    std::vector<uint32_t> counts_;   // members per key of a sorting pass, then where its next goes
+    // Members per low byte of their cell, and per the rest; then where the next of each goes.
+    std::vector<uint32_t> lowCounts_, highCounts_;
     std::vector<Binned> binned_;     // the members sorted by cell
     // Parallel to members_: the sum of the pushes of the members each one overlaps (metres, the
     // halves before the cap), as of the last rebuild.
