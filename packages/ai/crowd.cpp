@@ -48,9 +48,9 @@ void Crowd::add(AIAgent& agent) {
     if (agent.crowd_) return;
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
-    members_.push_back({&agent, &agent.transform()});
+    members_.push_back({&agent, &agent.transform(), agent.transform().parent()});
     agent.stepIndex_ = static_cast<int>(stepOrder_.size());
-    stepOrder_.push_back({&agent, &agent.transform()});
+    stepOrder_.push_back({&agent, &agent.transform(), agent.transform().parent()});
     changed_ = true;
 }
 
@@ -62,7 +62,7 @@ void Crowd::remove(AIAgent& agent) {
     members_.pop_back();
     agent.crowdIndex_ = -1;
     if (agent.stepIndex_ >= 0) {
-        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr};
+        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr, nullptr};
         ++stepHoles_;
         agent.stepIndex_ = -1;
     }
@@ -227,6 +227,10 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     const Member& nearer = order[i - kAhead / 2];
     __builtin_prefetch(&nearer.agent->gameObject());
     prefetchTransform(*nearer.place);
+    // Its move is taken into its parent's space (a horde's walker hangs under an object of its own),
+    // whose placement it reads. The parent it had when it joined: asking for a wrong one costs only
+    // the wasted read.
+    if (nearer.up) prefetchTransform(*nearer.up);
     if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->isKinematic);

@@ -61,10 +61,11 @@ private:
     struct Member {
         AIAgent* agent;
         const engine::Transform* place;
+        const engine::Transform* up;  // place's parent when it joined: only read ahead from
     };
     std::vector<Member> members_;  // each agent knows its index here
     // The members in the order they joined, which is the order they step in (members_ is not, once
-    // one has left: the last takes its place). Read ahead from; {null, null} where one left since
+    // one has left: the last takes its place). Read ahead from; all null where one left since
     // the last rebuild.
     std::vector<Member> stepOrder_;
     size_t stepHoles_ = 0;
