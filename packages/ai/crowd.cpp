@@ -184,9 +184,15 @@ void Crowd::sumPushes() {
         }
     };
     size_t from = 0, to = 0;  // the next row's stretch: it only moves on from one member to the next
+    uint32_t cz = 0, rowStart = 0;  // the row of the member at hand, and its first cell
     for (size_t i = 0; i < n; ++i) {
         const uint32_t cell = binned_[i].cell;
-        const uint32_t cx = cell % columns_, cz = cell / columns_;
+        if (cell - rowStart >= columns_) {
+            // A later row: mostly the next one, which needs no division.
+            cz = cell - rowStart < 2 * columns_ ? cz + 1 : cell / columns_;
+            rowStart = cz * columns_;
+        }
+        const uint32_t cx = cell - rowStart;
         const uint32_t left = cx ? cx - 1 : 0, right = std::min(cx + 1, columns_ - 1);
         const uint32_t ownLast = cz * columns_ + right;
         for (size_t k = i + 1; k < n && binned_[k].cell <= ownLast; ++k) meet(i, k);
