@@ -20,9 +20,10 @@ constexpr uint32_t kMaxCells = 1u << 16;
 
 // Asks for every cache line of a transform to be brought near: an agent's step reads its parent
 // link at the front, its local placement in the middle and its remembered world place at the end,
-// and those lie on three or four lines of its object.
-void prefetchTransform(const engine::Transform& t) {
-    const char* p = reinterpret_cast<const char*>(&t);
+// and those lie on three or four lines of its object. Only addresses are worked out from `t`: one
+// that is gone costs a wasted read, nothing else.
+void prefetchTransform(const engine::Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
     for (size_t at = 0; at < sizeof(engine::Transform); at += 64) __builtin_prefetch(p + at);
     __builtin_prefetch(p + sizeof(engine::Transform) - 1);
 }
@@ -138,7 +139,7 @@ void Crowd::sortByCell() {
     // their pushes are summed in), and the cells in grid order, row by row. Neither pass touches
     // the grid itself, however wide the crowd is spread.
     const size_t n = entries_.size();
-    sorting_.resize(n);
+    if (highCounts_.size() > 1) sorting_.resize(n);
     binned_.resize(n);
     const auto startsFromCounts = [](std::vector<uint32_t>& counts) {
         uint32_t next = 0;
@@ -146,10 +147,13 @@ void Crowd::sortByCell() {
     };
     startsFromCounts(lowCounts_);
     startsFromCounts(highCounts_);
+    // A grid of up to 256 cells is sorted by the first pass alone.
+    std::vector<Binned>& firstPass = highCounts_.size() > 1 ? sorting_ : binned_;
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
-        sorting_[lowCounts_[e.cell & 0xffu]++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i), e.cell};
+        firstPass[lowCounts_[e.cell & 0xffu]++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i), e.cell};
     }
+    if (&firstPass == &binned_) return;
     for (const Binned& b : sorting_) binned_[highCounts_[b.cell >> 8]++] = b;
 }
 
@@ -214,7 +218,7 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // A move forgets the world places of what the agent carries (a shield) as well: ask for the
     // transforms its list of children names (the list was asked for a step ago), and for the next
     // member's list (its transform was asked for two steps ago).
-    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
+    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(c);
     if (self + 1 < order.size() && order[self + 1].place)
         if (const auto& next = order[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
@@ -232,11 +236,11 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // and asks its body whether the physics moves it.
     const Member& nearer = order[i - kAhead / 2];
     __builtin_prefetch(&nearer.agent->gameObject());
-    prefetchTransform(*nearer.place);
+    prefetchTransform(nearer.place);
     // Its move is taken into its parent's space (a horde's walker hangs under an object of its own),
     // whose placement it reads. The parent it had when it joined: asking for a wrong one costs only
     // the wasted read.
-    if (nearer.up) prefetchTransform(*nearer.up);
+    if (nearer.up) prefetchTransform(nearer.up);
     if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->isKinematic);
