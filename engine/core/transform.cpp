@@ -79,6 +79,9 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
     Vec3 r = localRotation_.inverse() * (p - localPosition_);
+    // Unit scale, as most transforms have: a division by 1 gives its dividend bit for bit, so
+    // the three divisions on every level of a walker's move are left out.
+    if (localScale_ == Vec3::one()) return r;
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
 }

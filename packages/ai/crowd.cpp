@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include "engine/core/world.hpp"
@@ -19,9 +20,10 @@ constexpr uint32_t kMaxCells = 1u << 16;
 
 // Asks for every cache line of a transform to be brought near: an agent's step reads its parent
 // link at the front, its local placement in the middle and its remembered world place at the end,
-// and those lie on three or four lines of its object.
-void prefetchTransform(const engine::Transform& t) {
-    const char* p = reinterpret_cast<const char*>(&t);
+// and those lie on three or four lines of its object. Only addresses are worked out from `t`: one
+// that is gone costs a wasted read, nothing else.
+void prefetchTransform(const engine::Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
     for (size_t at = 0; at < sizeof(engine::Transform); at += 64) __builtin_prefetch(p + at);
     __builtin_prefetch(p + sizeof(engine::Transform) - 1);
 }
@@ -47,9 +49,9 @@ void Crowd::add(AIAgent& agent) {
     if (agent.crowd_) return;
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
-    members_.push_back({&agent, &agent.transform()});
+    members_.push_back({&agent, &agent.transform(), agent.transform().parent()});
     agent.stepIndex_ = static_cast<int>(stepOrder_.size());
-    stepOrder_.push_back({&agent, &agent.transform()});
+    stepOrder_.push_back({&agent, &agent.transform(), agent.transform().parent()});
     changed_ = true;
 }
 
@@ -61,7 +63,7 @@ void Crowd::remove(AIAgent& agent) {
     members_.pop_back();
     agent.crowdIndex_ = -1;
     if (agent.stepIndex_ >= 0) {
-        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr};
+        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr, nullptr};
         ++stepHoles_;
         agent.stepIndex_ = -1;
     }
@@ -89,12 +91,18 @@ void Crowd::rebuild() {
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
     // The agents and their objects lie scattered: ask for an agent's radius some places ahead, and
-    // for the transform of a nearer one, so that their reads overlap. A member takes little work
-    // here: the distance must be long.
+    // for the remembered place of a nearer one's transform (its flag is the byte before it), so that
+    // their reads overlap. Only those lines: a walker's step leaves its place known, and the reads
+    // waiting for the rest of its transform would hold up the ones this loop needs. A member takes
+    // little work here: the distance must be long.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(&members_[i + 2 * kAhead].agent->Radius);
-        if (i + kAhead < n) prefetchTransform(*members_[i + kAhead].place);
+        if (i + kAhead < n) {
+            const char* place = static_cast<const char*>(members_[i + kAhead].place->positionAddress());
+            __builtin_prefetch(place - 1);
+            __builtin_prefetch(place + sizeof(engine::Vec3) - 1);
+        }
         const engine::Vec3 p = members_[i].place->position();
         const float radius = members_[i].agent->Radius;
         entries_[i] = {p.x, p.z, radius, 0};
@@ -110,31 +118,97 @@ void Crowd::rebuild() {
     minX_ = minX, minZ_ = minZ;
     columns_ = static_cast<uint32_t>(spanX / cellSize_) + 1;
     rows_ = static_cast<uint32_t>(spanZ / cellSize_) + 1;
-    // Counting sort by cell, over the cells in use only: a wide crowd's grid is mostly empty, and
-    // clearing or summing all of it every step would cost more than the binning itself.
-    for (uint32_t c : usedCells_) cells_[c].count = 0;
-    usedCells_.clear();
+    // Each member's cell, counted at once for both passes of the sort.
     const size_t cells = static_cast<size_t>(columns_) * rows_;
-    if (cells_.size() < cells) cells_.resize(cells);
+    lowCounts_.assign(256, 0);
+    highCounts_.assign((cells - 1) / 256 + 1, 0);
     for (Entry& e : entries_) {
         const auto cx = std::min(static_cast<uint32_t>((e.x - minX_) / cellSize_), columns_ - 1);
         const auto cz = std::min(static_cast<uint32_t>((e.z - minZ_) / cellSize_), rows_ - 1);
         e.cell = cz * columns_ + cx;
-        if (cells_[e.cell].count++ == 0) usedCells_.push_back(e.cell);
+        ++lowCounts_[e.cell & 0xffu];
+        ++highCounts_[e.cell >> 8];
     }
-    uint32_t next = 0;
-    for (uint32_t c : usedCells_) {
-        cells_[c].first = next;
-        next += cells_[c].count;
-    }
-    // Filled in member order, so each cell lists its members by increasing index (the order the
-    // pushes are summed in); `first` walks to the cell's end and is put back after.
+    sortByCell();
+    sumPushes();
+}
+
+void Crowd::sortByCell() {
+    // Two stable counting passes, on the low byte of the cell and then on the rest, over members
+    // taken in index order: each cell's members end up side by side by increasing index (the order
+    // their pushes are summed in), and the cells in grid order, row by row. Neither pass touches
+    // the grid itself, however wide the crowd is spread.
+    const size_t n = entries_.size();
+    if (highCounts_.size() > 1) sorting_.resize(n);
     binned_.resize(n);
+    const auto startsFromCounts = [](std::vector<uint32_t>& counts) {
+        uint32_t next = 0;
+        for (uint32_t& c : counts) next += std::exchange(c, next);
+    };
+    startsFromCounts(lowCounts_);
+    startsFromCounts(highCounts_);
+    // A grid of up to 256 cells is sorted by the first pass alone.
+    std::vector<Binned>& firstPass = highCounts_.size() > 1 ? sorting_ : binned_;
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
-        binned_[cells_[e.cell].first++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i)};
+        firstPass[lowCounts_[e.cell & 0xffu]++] = {e.x, e.z, e.radius, static_cast<uint32_t>(i), e.cell};
     }
-    for (uint32_t c : usedCells_) cells_[c].first -= cells_[c].count;
+    if (&firstPass == &binned_) return;
+    for (const Binned& b : sorting_) binned_[highCounts_[b.cell >> 8]++] = b;
+}
+
+void Crowd::sumPushes() {
+    // Each overlapping pair is found once, by the member of the two that comes first in grid order,
+    // among those after it in its own row's stretch of the grid (its cell and the one to its right)
+    // and in the next row's stretch (the three cells below it): those are the others whose 3 x 3
+    // cells hold it. Its term for the other is the negation of its own, to the bit (a - b is -(b - a),
+    // and the rest of the term is the same product), and is added then. A member's sum so takes the
+    // terms of those before it first, in the order they come, then its own finds in theirs: the
+    // order of the 3 x 3 cells around its own, row by row, and each cell's members by index.
+    const size_t n = binned_.size();
+    sums_.assign(n, Push{0, 0});
+    const auto meet = [this](size_t i, size_t k) {
+        const Binned& me = binned_[i];
+        const Binned& other = binned_[k];
+        const float dx = me.x - other.x, dz = me.z - other.z;
+        const float reach = me.radius + other.radius;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 >= reach * reach) return;
+        const float d = std::sqrt(d2);
+        if (d > 1e-4f) {
+            const float k2 = 0.5f * (reach - d) / d;
+            const float tx = dx * k2, tz = dz * k2;
+            sums_[i].x += tx, sums_[i].z += tz;
+            sums_[k].x -= tx, sums_[k].z -= tz;
+        } else {
+            // Standing on the same spot: the lower index steps aside along +x, the other along -x.
+            const float t = (me.member < other.member ? 0.5f : -0.5f) * reach;
+            sums_[i].x += t;
+            sums_[k].x -= t;
+        }
+    };
+    size_t from = 0, to = 0;  // the next row's stretch: it only moves on from one member to the next
+    uint32_t cz = 0, rowStart = 0;  // the row of the member at hand, and its first cell
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t cell = binned_[i].cell;
+        if (cell - rowStart >= columns_) {
+            // A later row: mostly the next one, which needs no division.
+            cz = cell - rowStart < 2 * columns_ ? cz + 1 : cell / columns_;
+            rowStart = cz * columns_;
+        }
+        const uint32_t cx = cell - rowStart;
+        const uint32_t left = cx ? cx - 1 : 0, right = std::min(cx + 1, columns_ - 1);
+        const uint32_t ownLast = cz * columns_ + right;
+        for (size_t k = i + 1; k < n && binned_[k].cell <= ownLast; ++k) meet(i, k);
+        if (cz + 1 >= rows_) continue;
+        const uint32_t first = (cz + 1) * columns_ + left, last = first + (right - left);
+        while (from < n && binned_[from].cell < first) ++from;
+        to = std::max(to, from);
+        while (to < n && binned_[to].cell <= last) ++to;
+        for (size_t k = from; k < to; ++k) meet(i, k);
+    }
+    pushes_.resize(n);
+    for (size_t i = 0; i < n; ++i) pushes_[binned_[i].member] = sums_[i];
 }
 
 void Crowd::prefetchAfter(const AIAgent& agent) const {
@@ -144,7 +218,7 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // A move forgets the world places of what the agent carries (a shield) as well: ask for the
     // transforms its list of children names (the list was asked for a step ago), and for the next
     // member's list (its transform was asked for two steps ago).
-    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(*c);
+    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(c);
     if (self + 1 < order.size() && order[self + 1].place)
         if (const auto& next = order[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
     constexpr size_t kAhead = 4;
@@ -162,7 +236,11 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // and asks its body whether the physics moves it.
     const Member& nearer = order[i - kAhead / 2];
     __builtin_prefetch(&nearer.agent->gameObject());
-    prefetchTransform(*nearer.place);
+    prefetchTransform(nearer.place);
+    // Its move is taken into its parent's space (a horde's walker hangs under an object of its own),
+    // whose placement it reads. The parent it had when it joined: asking for a wrong one costs only
+    // the wasted read.
+    if (nearer.up) prefetchTransform(nearer.up);
     if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->isKinematic);
@@ -173,31 +251,8 @@ engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {
     const int self = agent.crowdIndex_;
     if (self < 0) return {};
     if (changed_ || builtForStep_ != world_.timeState().fixedStepCount) rebuild();
-    const Entry& me = entries_[static_cast<size_t>(self)];
-    const auto cx = static_cast<int>(me.cell % columns_), cz = static_cast<int>(me.cell / columns_);
-    float px = 0, pz = 0;
-    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, static_cast<int>(rows_) - 1); ++z)
-        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, static_cast<int>(columns_) - 1); ++x) {
-            const Cell& cell = cells_[static_cast<uint32_t>(z) * columns_ + static_cast<uint32_t>(x)];
-            for (uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
-                const Binned& other = binned_[k];
-                const uint32_t j = other.member;
-                if (static_cast<int>(j) == self) continue;
-                const float dx = me.x - other.x, dz = me.z - other.z;
-                const float reach = me.radius + other.radius;
-                const float d2 = dx * dx + dz * dz;
-                if (d2 >= reach * reach) continue;
-                const float d = std::sqrt(d2);
-                if (d > 1e-4f) {
-                    const float k2 = 0.5f * (reach - d) / d;
-                    px += dx * k2, pz += dz * k2;
-                } else {
-                    // Standing on the same spot: the lower index steps aside along +x, the other along -x.
-                    px += (self < static_cast<int>(j) ? 0.5f : -0.5f) * reach;
-                }
-            }
-        }
-    engine::Vec3 push{px, 0, pz};
+    const Push& sum = pushes_[static_cast<size_t>(self)];
+    engine::Vec3 push{sum.x, 0, sum.z};
     const float len = push.length();
     if (len > most && len > 0) push = push * (most / len);
     return push;

@@ -16,10 +16,11 @@ namespace ai {
 class AIAgent;
 
 // One per world. Once per physics step (at the first query of that step) the members' ground
-// positions are binned into a grid whose cells are as wide as the widest pair of bodies, so a query
-// looks at nine cells. Adding and removing are O(1); queries see the positions of the step's start,
-// so the order in which agents update does not change the result. A rebuild touches only the cells
-// that hold members (the last step's to clear them, this step's to fill them), never the whole grid.
+// positions are sorted by the cell of a grid whose cells are as wide as the widest pair of bodies,
+// and every member's push is summed over the nine cells around its own; a query reads its sum.
+// Adding and removing are O(1); queries see the positions of the step's start, so the order in
+// which agents update does not change the result. A rebuild sorts the members, never the grid's
+// cells: a crowd spread wide costs no more than a packed one.
 class Crowd {
 public:
     // The crowd of the world; made on first use, gone when its last member leaves.
@@ -40,6 +41,8 @@ public:
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
     void rebuild();
+    void sortByCell();  // binned_ from entries_ and the counts of their cells
+    void sumPushes();   // every member's push, from binned_
     void closeStepHoles();
 
     struct Entry {
@@ -47,13 +50,10 @@ private:
         float radius;  // metres
         uint32_t cell;
     };
-    // A member as a query reads it: the members of one cell lie side by side, in member order.
+    // A member as the sum reads it: sorted by cell, each cell's members side by side in member order.
     struct Binned {
         float x, z, radius;
-        uint32_t member;
-    };
-    struct Cell {
-        uint32_t first = 0, count = 0;  // into binned_; count 0 outside the cells in use
+        uint32_t member, cell;
     };
     engine::World& world_;
     // A member and its transform side by side: the rebuild and the read-ahead reach the transform
@@ -61,17 +61,26 @@ private:
     struct Member {
         AIAgent* agent;
         const engine::Transform* place;
+        const engine::Transform* up;  // place's parent when it joined: only read ahead from
     };
     std::vector<Member> members_;  // each agent knows its index here
     // The members in the order they joined, which is the order they step in (members_ is not, once
-    // one has left: the last takes its place). Read ahead from; {null, null} where one left since
+    // one has left: the last takes its place). Read ahead from; all null where one left since
     // the last rebuild.
     std::vector<Member> stepOrder_;
     size_t stepHoles_ = 0;
-    std::vector<Entry> entries_;   // parallel to members_, as of the last rebuild
-    std::vector<Cell> cells_;        // columns_ x rows_ (or more, left empty), row by row
-    std::vector<uint32_t> usedCells_;  // the cells holding members, in order of first member
-    std::vector<Binned> binned_;       // members sorted by cell
+    std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
+    std::vector<Binned> sorting_;    // the members sorted by the low byte of their cell
+    // Members per low byte of their cell, and per the rest; then where the next of each goes.
+    std::vector<uint32_t> lowCounts_, highCounts_;
+    std::vector<Binned> binned_;     // the members sorted by cell
+    // Parallel to members_: the sum of the pushes of the members each one overlaps (metres, the
+    // halves before the cap), as of the last rebuild.
+    struct Push {
+        float x, z;
+    };
+    std::vector<Push> pushes_;
+    std::vector<Push> sums_;  // the same sums while they are added up, parallel to binned_
     float cellSize_ = 1, minX_ = 0, minZ_ = 0;
     uint32_t columns_ = 1, rows_ = 1;
     uint64_t builtForStep_ = ~0ull;

@@ -40,6 +40,29 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacement) {
     expectNear(a->transform().position(), a->transform().localPosition());
 }
 
+// Chains short and long, of turned and scaled levels among plain ones: a world point taken into
+// the leaf's space comes back out where it was, and a leaf placed at a world point stands there.
+TEST_F(TransformTest, WorldPointsGoInAndOutOfChainsOfAnyDepth) {
+    for (int depth : {1, 2, 7, 8, 9, 12}) {
+        engine::Transform* leaf = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            auto* o = world.createObject("level", leaf);
+            const float f = static_cast<float>(i);
+            o->transform().setLocalPosition({1 + f, 0.5f * f, -f});
+            if (i % 3 == 1) o->transform().setLocalEulerAngles({10 * f, 30 + 20 * f, 5});
+            if (i % 2 == 0) o->transform().setLocalScale({1.25f, 0.8f, i % 4 == 0 ? 1.0f : 1.5f});
+            leaf = &o->transform();
+        }
+        const engine::Vec3 at{3, -2, 7};
+        const engine::Vec3 local = leaf->inverseTransformPoint(at);
+        expectNear(leaf->transformPoint(local), at, 1e-3f);
+        auto* walker = world.createObject("walker", leaf);
+        walker->transform().setPosition(at);
+        expectNear(walker->transform().position(), at, 1e-3f);
+        expectNear(walker->transform().localPosition(), local, 1e-3f);
+    }
+}
+
 TEST_F(TransformTest, ChildrenStayInOrderAndFindWalksPaths) {
     auto* p = world.createObject("p");
     for (const char* n : {"one", "two", "three"}) world.createObject(n, &p->transform());
