@@ -73,10 +73,13 @@ void ParticleSystem::spawn(int count, Vec3 from, Vec3 to) {
     const ParticleSettings& s = settings;
     if (count <= 0) return;
     // Room for what comes at once, up to the cap: a burst's emitter holds exactly its burst rather
-    // than the next power of two, and fills it without moving.
+    // than the next power of two, and fills it without moving. A looping one (a trail, a fire) takes
+    // its whole cap at once: it emits a few every frame and would otherwise move its particles
+    // through every power of two on the way there.
     const size_t cap = static_cast<size_t>(std::max(s.maxParticles, 0));
     const size_t wanted = std::min(particles_.size() + static_cast<size_t>(count), cap);
-    if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, std::min(particles_.capacity() * 2, cap)));
+    if (wanted > particles_.capacity())
+        particles_.reserve(s.looping ? cap : std::max(wanted, std::min(particles_.capacity() * 2, cap)));
     const Quat rot = transform().rotation();
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size()) >= s.maxParticles) break;
