@@ -119,6 +119,14 @@ void ParticleSystem::simulate(float dt) {
     const ParticleSettings& s = settings;
     // Age and move the living first, so particles born this frame start where they are placed.
     const float keep = s.drag > 0 ? 1.0f / (1.0f + s.drag * dt) : 1.0f;
+    // Every line of the particles is asked for at once: a battle's hundreds of fading bursts each
+    // hold a few lines, too few for the hardware to see a stream before the walk is over.
+    if (!particles_.empty()) {
+        const char* from = reinterpret_cast<const char*>(particles_.data());
+        const char* to = reinterpret_cast<const char*>(particles_.data() + particles_.size());
+        for (const char* at = from; at < to; at += 64) __builtin_prefetch(at, 1);
+        __builtin_prefetch(to - 1, 1);
+    }
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
