@@ -424,12 +424,15 @@ void World::destroyBatch(const std::vector<Handle<GameObject>>& objs) {
 void World::endOfFrame() {
     // One pass that keeps the waiting entries in order: erasing each due one in place would shift
     // the rest every time, quadratic when many fall due together.
+    // Only an entry that may go now looks up its object: the battle's hundreds of effects waiting
+    // out their time stay untouched. One whose object has already gone takes no share of the budget
+    // and leaves once it falls due; until then it waits with the others.
     size_t kept = 0, budget = kDelayedDestroysPerFrame;
     for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
         const DelayedDestroy& d = delayedDestroys_[i];
-        GameObject* o = d.obj.get();
-        if (!o) continue;
         if (budget > 0 && time_.time >= d.dueTime - 1e-9) {
+            GameObject* o = d.obj.get();
+            if (!o) continue;
             destroy(o);  // queues it for below; never adds a delayed entry
             --budget;
             continue;

@@ -73,10 +73,13 @@ void ParticleSystem::spawn(int count, Vec3 from, Vec3 to) {
     const ParticleSettings& s = settings;
     if (count <= 0) return;
     // Room for what comes at once, up to the cap: a burst's emitter holds exactly its burst rather
-    // than the next power of two, and fills it without moving.
+    // than the next power of two, and fills it without moving. A looping one (a trail, a fire) takes
+    // its whole cap at once: it emits a few every frame and would otherwise move its particles
+    // through every power of two on the way there.
     const size_t cap = static_cast<size_t>(std::max(s.maxParticles, 0));
     const size_t wanted = std::min(particles_.size() + static_cast<size_t>(count), cap);
-    if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, std::min(particles_.capacity() * 2, cap)));
+    if (wanted > particles_.capacity())
+        particles_.reserve(s.looping ? cap : std::max(wanted, std::min(particles_.capacity() * 2, cap)));
     const Quat rot = transform().rotation();
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles_.size()) >= s.maxParticles) break;
@@ -116,6 +119,14 @@ void ParticleSystem::simulate(float dt) {
     const ParticleSettings& s = settings;
     // Age and move the living first, so particles born this frame start where they are placed.
     const float keep = s.drag > 0 ? 1.0f / (1.0f + s.drag * dt) : 1.0f;
+    // Every line of the particles is asked for at once: a battle's hundreds of fading bursts each
+    // hold a few lines, too few for the hardware to see a stream before the walk is over.
+    if (!particles_.empty()) {
+        const char* from = reinterpret_cast<const char*>(particles_.data());
+        const char* to = reinterpret_cast<const char*>(particles_.data() + particles_.size());
+        for (const char* at = from; at < to; at += 64) __builtin_prefetch(at, 1);
+        __builtin_prefetch(to - 1, 1);
+    }
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;

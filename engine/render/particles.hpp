@@ -24,6 +24,11 @@ struct ParticleSettings {
     enum class Shape { Sphere, Cone, Ring };  // Cone opens around the emitter's forward; Ring lies flat (XZ)
     enum class Blend { Additive, Alpha };
 
+    // Read by every step of every emitter with particles alive, so kept first, on the line the
+    // frame loop brings near with the component's own flags.
+    Vec3 gravity;                // metres per second squared
+    float drag = 0;              // fraction of speed lost per second
+
     float duration = 1;          // seconds of one emission cycle
     bool looping = true;         // start the next cycle when one ends
     float rateOverTime = 10;     // particles per second while emitting
@@ -34,8 +39,6 @@ struct ParticleSettings {
     float sizeStart = 0.2f, sizeEnd = 0;        // metres across, over a particle's life
     float sizeJitter = 0.25f;                   // each particle's size varies by up to this fraction
     Color colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};  // over a particle's life
-    Vec3 gravity;                // metres per second squared
-    float drag = 0;              // fraction of speed lost per second
     Shape shape = Shape::Sphere;
     float radius = 0;            // metres: where on the shape particles start
     float coneAngle = 25;        // degrees from the forward axis

@@ -28,6 +28,13 @@ inline PrefetchOrder& shieldOrder() {
     return *order;
 }
 
+// Where a collider's owner and enabled flags lie, the only part of it the per-frame rule reads: past
+// its vtable pointer and handle. A component starts anywhere in a line (heap blocks are 16-byte
+// aligned), so its start is the wrong line to ask for whenever it sits in a line's last 16 bytes.
+inline const void* flagsOf(const engine::Component* c) {
+    return c ? reinterpret_cast<const char*>(c) + 3 * sizeof(void*) : nullptr;
+}
+
 // What the per-frame rule reads away from the shield's own component: its solid collider (the
 // first of its shape on the object, as built, kept in `solidSeen` for the rule) and the trigger.
 template <class Shape>
@@ -35,8 +42,8 @@ PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Sha
                                engine::Handle<Shape>& solidSeen) {
     PrefetchOrder::Places p;
     Shape* solid = solidCollider<Shape>(obj, solidSeen);
-    p.at[0] = solid;
-    p.at[1] = trigger.get();
+    p.at[0] = flagsOf(solid);
+    p.at[1] = flagsOf(trigger.get());
     p.handles[0] = engine::Handle<Shape>(solid).id();
     p.handles[1] = trigger.id();
     return p;
@@ -55,7 +62,8 @@ bool holdsOrBreaks(engine::GameObject& obj, int shieldHealth, bool& isShielActiv
     if (solid && shieldHealth > 0) {
         if (!solid->enabled()) solid->setEnabled(true);
         if (Shape* t = trigger.get(); t && !t->enabled()) t->setEnabled(true);
-        isShielActive = true;
+        // Written only when it changes: a horde's shields at rest then leave their lines clean.
+        if (!isShielActive) isShielActive = true;
         return false;
     }
     if (!isShielActive) return false;

@@ -154,6 +154,32 @@ TEST_F(DestroyTest, DelayedDestructionsDueTogetherAreSpreadOverFrames) {
     EXPECT_FALSE(h);
 }
 
+// Objects destroyed at once while their delayed destruction waits leave entries behind, before,
+// among and after the living: those entries take no share of a frame's budget, whenever they drop.
+TEST_F(DestroyTest, EntriesOfObjectsAlreadyGoneTakeNoShareOfTheBudget) {
+    constexpr size_t kPer = engine::World::kDelayedDestroysPerFrame;
+    std::vector<engine::Handle<engine::GameObject>> living;
+    for (size_t i = 0; i < 4 * kPer; ++i) {
+        engine::GameObject* g = world.createObject("g" + std::to_string(i));
+        world.destroy(g, 0.05f);
+        if (i % 2 == 0 || i < kPer) {
+            world.destroy(g);  // gone in this frame, long before its delay is up
+        } else {
+            living.emplace_back(g);
+        }
+    }
+    ASSERT_EQ(living.size(), kPer * 3 / 2);
+    auto alive = [&] { return static_cast<size_t>(std::count_if(living.begin(), living.end(), [](auto& h) { return bool(h); })); };
+    frames(2);
+    EXPECT_EQ(alive(), living.size());
+    frames(1);  // due: the first kPer living go, whatever stands between them
+    EXPECT_EQ(alive(), living.size() - kPer);
+    EXPECT_FALSE(living.front());
+    EXPECT_TRUE(living.back());
+    frames(1);
+    EXPECT_EQ(alive(), 0u);
+}
+
 TEST_F(DestroyTest, DestroyingAParentDestroysItsChildren) {
     int destroyed = 0;
     engine::GameObject* p = world.createObject("p");
