@@ -108,7 +108,7 @@ struct BodyRecord;
 // A kinematic body's poses while velocities are saved lazily (StepWorld): where it stands, its
 // interpolation pose, and where it stood the step before that (see BodyRecord::interpEpoch).
 // While BodyRecord::poseOwed, the first two are the body's and Bullet's copies are out of date.
-struct KinematicPoses {
+struct alignas(64) KinematicPoses {  // three whole lines
     btTransform world, interp, before;
 };
 // The velocity (m/s, rad/s) Bullet's saveKinematicState gave a kinematic body in the world at the
@@ -172,23 +172,13 @@ private:
     void saveKinematicIfPaired(const btCollisionObject& o);
 };
 
-// Laid out largest first, so the record carries no padding between its fields.
-struct BodyRecord {
+// Line-aligned, its body first; then the shape and, on the same line as the shape's pointer, what a
+// move of a crowd body or mover reads and writes (setPose, its owed bounds), so that a hand-off of
+// thousands of poses reads one line of each record. The rest follows, largest first.
+struct alignas(64) BodyRecord {
     InPlace<btRigidBody> body;  // empty while the slot is free
     BulletShape shape;
-    std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
-    std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
-    uint64_t userData = 0;
-    Vec3 scale{1, 1, 1};
-    Vec3 queuedForce;           // newtons, applied over the next step
-    Vec3 queuedVelocityChange;  // metres per second, added at the start of the next step
-    Vec3 velocityBeforeStep;    // metres per second; dynamic bodies only, for contact events
-    float mass = 0;             // kilograms, kept while kinematic so turning it off restores it
-    int layer = 0;
     uint32_t freshStamp = 0;    // StepWorld::stamp when a query last refreshed its bounds, 0 after a move
-    float reach = 0;            // metres from the origin within which every part lies, contact reach included
-    float turnReach = 0;        // metres a unit change in any entry of the rotation can move its bounds by
-    uint32_t groupBits = 0;     // layerBits() as the body was added to the world
     uint32_t owedIndex = 0;     // its place in Impl::owedBounds while boundsOwed
     // A kinematic body's velocity saved lazily (StepWorld): its interpolation pose is where it stood
     // as StepWorld::stamp became interpEpoch (or where it was put in the world under that stamp),
@@ -210,6 +200,18 @@ struct BodyRecord {
     // Moved while it owes its bounds: its poses are in BodyRecords::poses, not yet in Bullet's body
     // (BodyRecords::settle puts them there before anything reads the body). Only with boundsOwed.
     bool poseOwed = false;
+    std::vector<ShapeDesc> shapeDescs;  // unscaled, as created
+    std::vector<uint64_t> ownersOff;    // parts switched off by setPartsEnabled, by owner
+    uint64_t userData = 0;
+    Vec3 scale{1, 1, 1};
+    Vec3 queuedForce;           // newtons, applied over the next step
+    Vec3 queuedVelocityChange;  // metres per second, added at the start of the next step
+    Vec3 velocityBeforeStep;    // metres per second; dynamic bodies only, for contact events
+    float mass = 0;             // kilograms, kept while kinematic so turning it off restores it
+    int layer = 0;
+    float reach = 0;            // metres from the origin within which every part lies, contact reach included
+    float turnReach = 0;        // metres a unit change in any entry of the rotation can move its bounds by
+    uint32_t groupBits = 0;     // layerBits() as the body was added to the world
 
     bool dynamic() const { return !kinematic && mass > 0; }
     // What a part reports in events and hits: its own userData, or the body's.

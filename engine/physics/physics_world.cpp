@@ -163,9 +163,8 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
     if (!near) {
         // Nothing is read yet: the record's own fields (its id's check and its flags among them),
         // its shape's pointer and the poses a kinematic move keeps aside are only asked for.
-        __builtin_prefetch(&r.freshStamp);
-        __builtin_prefetch(&r.boundsOwed);
-        __builtin_prefetch(&r.shape.top);
+        __builtin_prefetch(&r.shape.top);  // the line of the move's own fields, too
+        __builtin_prefetch(&r.poseOwed);
         const auto* poses = reinterpret_cast<const char*>(&w.records.poses(slot));
         for (size_t line = 0; line < sizeof(KinematicPoses); line += 64) __builtin_prefetch(poses + line);
         return;
