@@ -91,10 +91,12 @@ engine::Routine SkeletonManager::DestroyHimSelf() {
     isDead = true;
     noteRemovalBegun(*this);
     if (auto* marker = gameObject().getComponent<hud::HudMarker>()) marker->setEnabled(false);
-    co_await engine::WaitForSeconds{BattleValues::Instance->destroyEnemyAfterDie};
     engine::GameObject* doomed = &gameObject();
     if (isWizard && transform().parent()) doomed = &transform().parent()->gameObject();
-    world().destroy(doomed);
+    // The world's delayed removal: the dead of one blast, who fall due together, then go a few
+    // a frame instead of all in one.
+    world().destroy(doomed, BattleValues::Instance->destroyEnemyAfterDie);
+    co_return;
 }
 
 void SkeletonManager::reflect(engine::Reflector& r) {

@@ -203,6 +203,35 @@ TEST_F(SkeletonManagerTest, DeathHidesTheMarkerAndRemovesTheSkeletonLater) {
     EXPECT_FALSE(obj);
 }
 
+// A blast that kills many at once must not remove them all in one frame: they go a few a frame
+// once their time is up, in the order they died, and none is left behind.
+TEST_F(SkeletonManagerTest, TheDeadOfOneBlastGoAFewAFrame) {
+    constexpr int kKilled = 3 * static_cast<int>(engine::World::kDelayedDestroysPerFrame);
+    std::vector<engine::Handle<engine::GameObject>> dead;
+    for (int i = 0; i < kKilled; ++i) dead.emplace_back(&skeleton("SwordSkeleton", 20)->gameObject());
+    for (auto& d : dead) d->getComponent<SkeletonManager>()->DamageSkeleton(20);
+    const auto standing = [&] {
+        int n = 0;
+        for (auto& d : dead) n += d ? 1 : 0;
+        return n;
+    };
+    seconds(values->destroyEnemyAfterDie - 0.1f);
+    ASSERT_EQ(standing(), kKilled);
+    int last = kKilled, frameCount = 0;
+    bool orderKept = true;
+    while (standing() > 0 && frameCount < 60) {
+        frames(1);
+        ++frameCount;
+        const int now = standing();
+        EXPECT_LE(last - now, static_cast<int>(engine::World::kDelayedDestroysPerFrame)) << "frame " << frameCount;
+        last = now;
+        for (size_t i = 1; i < dead.size(); ++i) orderKept = orderKept && (!dead[i - 1] || dead[i]);
+    }
+    EXPECT_EQ(standing(), 0) << "some of the dead stayed";
+    // In the order they died: a later death never goes before an earlier one.
+    EXPECT_TRUE(orderKept) << "a later death went first";
+}
+
 // The kill counter reads the removals after its last look from this list: each death is listed once
 // under its place in the count, and the list does not grow with skeletons long gone.
 TEST_F(SkeletonManagerTest, BegunRemovalsListEachDeathUnderItsNumberAndDropTheGone) {
