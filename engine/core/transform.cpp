@@ -13,6 +13,18 @@ void Transform::touch() {
     if (noticeMoves_) owner_->queueMoved();
 }
 
+void Transform::touchPosition() {
+    ++localVersion_;
+    forgetWorldPositions();
+    if (noticeMoves_) owner_->queueMoved();
+}
+
+void Transform::forgetWorldPositions() {
+    if (!worldPositionKnown_) return;  // nor does anything below it know its own
+    worldPositionKnown_ = false;
+    for (Transform* ch : children_) ch->forgetWorldPositions();
+}
+
 void Transform::forgetWorldPlacement() {
     if (!worldPositionKnown_ && !worldRotationKnown_) return;  // nor does anything below it
     worldPositionKnown_ = false;
@@ -36,7 +48,7 @@ Vec3 Transform::learnPosition() const {
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-    touch();
+    touchPosition();
 }
 
 Quat Transform::learnRotation() const {

@@ -31,7 +31,7 @@ public:
 
     // Local placement, relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; touchPosition(); }
     const Quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q) { localRotation_ = q.normalized(); touch(); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -95,6 +95,8 @@ private:
     friend class GameObject;
     friend class World;
     void touch();
+    // touch() for a change of the local position alone: no world rotation in the subtree changes.
+    void touchPosition();
     void detachFromParent();
     // The world placement memo. A read fills it with exactly the arithmetic of a walk up the parent
     // chain, so a remembered value is the very float a fresh walk gives. A transform that knows a
@@ -105,6 +107,9 @@ private:
     Quat learnRotation() const;
     // Call whenever the local placement or the parent changes, before anything can read it.
     void forgetWorldPlacement();
+    // The same when only the local position changed: the world positions below it go, their
+    // rotations (which a position does not enter) stay known.
+    void forgetWorldPositions();
 
     GameObject* owner_;
     const AnimatedPose* animated_ = nullptr;

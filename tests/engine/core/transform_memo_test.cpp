@@ -132,6 +132,21 @@ TEST_F(TransformMemoTest, EveryReadAfterAChangeEqualsAFreshWalk) {
              (void)f.point->transform().position();
              f.walker->transform().setLocalPosition({0.9f, 0, 0.1f});
          }},
+        // A move keeps the turns below it remembered: a turn after it must still reach them.
+        {"parent moved, read, then turned",
+         [](Hierarchy& f) {
+             f.point->transform().setPosition({4.5f, 0, -2.25f});
+             expectFresh(f.all, "between");
+             f.point->transform().setLocalEulerAngles({0, 88, 1});
+         }},
+        {"walker moved in the world, its shield read, the grandparent turned, the walker moved again",
+         [](Hierarchy& f) {
+             f.walker->transform().setPosition({0.75f, 0, 3.5f});
+             (void)f.shield->transform().rotation();
+             (void)f.shield->transform().position();
+             f.root->transform().rotate({0, 23, 0});
+             f.walker->transform().setLocalPosition({1.5f, 0, -0.5f});
+         }},
         {"parent's animated pose baked in",
          [](Hierarchy& f) {
              static const engine::AnimatedPose pose{{0.2f, 0.1f, 3}, Quat::euler(0, 12, 0), {1, 1, 1}};
