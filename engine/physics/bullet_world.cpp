@@ -142,17 +142,6 @@ void kinematicVelocity(const BodyRecord& r, const KinematicPoses& poses, uint32_
     btTransformUtil::calculateVelocity(*from, *to, step, linear, angular);
 }
 
-void PhysicsWorld::Impl::kinematicMoves(BodyRecord& r) {
-    if (r.interpEpoch == world.stamp) return;
-    // Its first move since the last step: it still stands where that step left it, which is the
-    // interpolation pose Bullet's save would have given it.
-    btRigidBody& b = *r.body;
-    records.poses(static_cast<size_t>(slotOf(b))).before = b.getInterpolationWorldTransform();
-    r.prevInterpEpoch = r.interpEpoch;
-    b.setInterpolationWorldTransform(b.getWorldTransform());
-    r.interpEpoch = world.stamp;
-}
-
 void PhysicsWorld::Impl::kinematicAdded(BodyRecord& r) {
     // Bullet's saved velocity and interpolation pose are the body's until the next step.
     r.interpEpoch = r.velocityStamp = world.stamp;
@@ -215,7 +204,9 @@ void PhysicsWorld::Impl::moveOwing(BodyRecord& r, uint32_t slot, const btTransfo
     } else if (k.world == to) {
         return;
     }
-    if (r.interpEpoch != world.stamp) {  // as kinematicMoves keeps them
+    if (r.interpEpoch != world.stamp) {
+        // Its first move since the last step: it still stands where that step left it, which is
+        // the interpolation pose Bullet's save would have given it.
         k.before = k.interp;
         r.prevInterpEpoch = r.interpEpoch;
         k.interp = k.world;

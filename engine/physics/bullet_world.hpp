@@ -468,8 +468,7 @@ struct PhysicsWorld::Impl {
     // A crowd body or mover moved to `to` while its bounds are owed: its poses are kept aside
     // (BodyRecords::poses) and Bullet's body is not touched.
     void moveOwing(BodyRecord& r, uint32_t slot, const btTransform& to);
-    // A kinematic body moved, put in the world or taken out while velocities are saved lazily.
-    void kinematicMoves(BodyRecord& r);
+    // A kinematic body put in the world or taken out while velocities are saved lazily.
     void kinematicAdded(BodyRecord& r);
     void kinematicRemoved(BodyRecord& r);
 

@@ -136,7 +136,9 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     const uint32_t slot = w.checkedSlot(id, "PhysicsWorld::setPose");
     BodyRecord& r = w.records[slot];
     const btTransform t(toBt(rotation), toBt(position));
-    if (r.kinematic && r.inWorld && (r.crowd || r.mover) && w.crowdBoundsWhereMet) {
+    // A kinematic body in the world is one of the crowd or a mover (CrowdBroadphase): it owes its
+    // bounds, and its poses are kept aside.
+    if (r.kinematic && r.inWorld && w.crowdBoundsWhereMet) {
         w.moveOwing(r, slot, t);
         return;
     }
@@ -146,7 +148,6 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, const Quat& rotation) {
     // nothing here. A dynamic body is still woken, as any placing wakes it.
     if (!r.dynamic() && b.getWorldTransform() == t && (r.kinematic || b.getInterpolationWorldTransform() == t))
         return;
-    if (r.kinematic && r.inWorld && w.crowdBoundsWhereMet) w.kinematicMoves(r);
     b.setWorldTransform(t);
     // A kinematic body keeps its previous interpolation pose, so the step sweeps it and derives
     // its velocity; anything else is teleported.
@@ -164,7 +165,6 @@ void PhysicsWorld::prefetchPose(BodyId id, bool near) const {
         // Nothing is read yet: the record's own fields (its id's check and its flags among them),
         // its shape's pointer and the poses a kinematic move keeps aside are only asked for.
         __builtin_prefetch(&r.shape.top);  // the line of the move's own fields, too
-        __builtin_prefetch(&r.poseOwed);
         const auto* poses = reinterpret_cast<const char*>(&w.records.poses(slot));
         for (size_t line = 0; line < sizeof(KinematicPoses); line += 64) __builtin_prefetch(poses + line);
         return;
