@@ -84,21 +84,6 @@ HudMarker::Placement HudMarker::place(const ScreenView& view, float width, float
     return place(view, transform(), width, height);
 }
 
-HudMarker::Placement HudMarker::place(const ScreenView& view, const engine::Transform& own, float width, float height) const {
-    engine::Vec3 s = view.project(own.position() + engine::Vec3{0, heightOffset, 0});
-    Placement p;
-    p.distance = s.z;
-    engine::Vec2 pos{s.x, s.y};
-    if (s.z < 0) pos = {width - s.x, height - s.y};  // behind: mirror, so the edge marker points the right way
-    p.onScreen = s.z > 0 && pos.x >= 0 && pos.x <= width && pos.y >= 0 && pos.y <= height;
-    if (!p.onScreen) {
-        pos.x = engine::mathf::clamp(pos.x, edgeMargin, width - edgeMargin);
-        pos.y = engine::mathf::clamp(pos.y, edgeMargin, height - edgeMargin);
-    }
-    p.screen = pos;
-    return p;
-}
-
 void HudMarker::reflect(engine::Reflector& r) {
     r.field("color", color);
     r.field("heightOffset", heightOffset);

@@ -1,10 +1,13 @@
 // The on-screen marker of a scene object (an enemy's pointer at the screen edge when it is off view).
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/math/quat.hpp"
 #include "engine/math/vec.hpp"
 #include "engine/render/render_components.hpp"
@@ -29,14 +32,44 @@ public:
         float distance = 0;    // metres in front of the camera (negative behind)
     };
     // The camera's projection to screen pixels, read once: placing thousands of markers through
-    // it walks the camera's parent chain once a frame instead of twice a marker.
-    using ScreenView = engine::Camera::ScreenProjection;
+    // it walks the camera's parent chain once a frame instead of twice a marker. Its projection
+    // is the camera's worldToScreenPoint to the bit (the same operations in the same order), here
+    // inline so that a HUD's loop over thousands of markers keeps the figures in registers.
+    class ScreenView {
+    public:
+        static ScreenView of(const engine::Camera& camera) { return ScreenView(engine::Camera::ScreenProjection::of(camera)); }
+        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
+        engine::Vec3 project(engine::Vec3 world) const {
+            const engine::Vec3 c = camera_.toView * (world - camera_.eye);
+            if (std::fabs(c.z) < 1e-6f) return {camera_.width / 2, camera_.height / 2, c.z};
+            const float nx = c.x / (c.z * camera_.tanHalf * camera_.aspect);
+            const float ny = c.y / (c.z * camera_.tanHalf);
+            return {(nx + 1) / 2 * camera_.width, (ny + 1) / 2 * camera_.height, c.z};
+        }
+
+    private:
+        explicit ScreenView(const engine::Camera::ScreenProjection& camera) : camera_(camera) {}
+        engine::Camera::ScreenProjection camera_;
+    };
     // Where the marker goes on a screen of width x height pixels seen through camera.
     Placement place(const engine::Camera& camera, float width, float height) const;
     Placement place(const ScreenView& view, float width, float height) const;
     // The same, its object's transform given (shownTransforms()[i] for shown()[i]): a crowd's markers
     // are placed without a call to find each one's transform.
-    Placement place(const ScreenView& view, const engine::Transform& own, float width, float height) const;
+    Placement place(const ScreenView& view, const engine::Transform& own, float width, float height) const {
+        const engine::Vec3 s = view.project(own.position() + engine::Vec3{0, heightOffset, 0});
+        Placement p;
+        p.distance = s.z;
+        engine::Vec2 pos{s.x, s.y};
+        if (s.z < 0) pos = {width - s.x, height - s.y};  // behind: mirror, so the edge marker points the right way
+        p.onScreen = s.z > 0 && pos.x >= 0 && pos.x <= width && pos.y >= 0 && pos.y <= height;
+        if (!p.onScreen) {
+            pos.x = engine::mathf::clamp(pos.x, edgeMargin, width - edgeMargin);
+            pos.y = engine::mathf::clamp(pos.y, edgeMargin, height - edgeMargin);
+        }
+        p.screen = pos;
+        return p;
+    }
     engine::Vec3 worldPoint() const;
 
     // The markers shown now, in every world, in the order they were enabled. Enabling and
