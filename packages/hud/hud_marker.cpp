@@ -2,6 +2,7 @@
 #include "packages/hud/hud_marker.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/game_object.hpp"
 #include "engine/math/mathf.hpp"
@@ -11,10 +12,15 @@ namespace hud {
 
 // Markers in the order they were enabled, with a gap (null) where one was disabled since, and
 // beside them their worlds and their objects' transforms (neither changes while a marker lives).
+// Each listing draws a ticket from a counter that only grows, so the tickets stand in ascending
+// order beside the list and a marker is found by its ticket: closing the gaps moves entries but
+// changes no ticket, and so never writes to the thousands of markers a horde scatters in memory.
 struct MarkerRegistry {
     std::vector<HudMarker*> list;
     std::vector<const engine::World*> worlds;
     std::vector<const engine::Transform*> transforms;
+    std::vector<uint64_t> tickets;  // gaps keep theirs until closed: the order stays ascending
+    uint64_t nextTicket = 0;
     size_t gaps = 0;
 
     // Never destroyed: a world torn down during the program's exit still unlists its markers here.
@@ -24,14 +30,16 @@ struct MarkerRegistry {
     }
     void add(HudMarker& m) {
         if (m.listed_ != HudMarker::kUnlisted) return;
-        m.listed_ = list.size();
+        m.listed_ = nextTicket++;
         list.push_back(&m);
         worlds.push_back(&m.world());
         transforms.push_back(&m.transform());
+        tickets.push_back(m.listed_);
     }
     void remove(HudMarker& m) {
         if (m.listed_ == HudMarker::kUnlisted) return;
-        list[m.listed_] = nullptr;
+        const auto at = std::lower_bound(tickets.begin(), tickets.end(), m.listed_);
+        list[static_cast<size_t>(at - tickets.begin())] = nullptr;
         m.listed_ = HudMarker::kUnlisted;
         ++gaps;
     }
@@ -40,14 +48,15 @@ struct MarkerRegistry {
         size_t kept = 0;
         for (size_t i = 0; i < list.size(); ++i)
             if (HudMarker* m = list[i]) {
-                m->listed_ = kept;
                 worlds[kept] = worlds[i];
                 transforms[kept] = transforms[i];
+                tickets[kept] = tickets[i];
                 list[kept++] = m;
             }
         list.resize(kept);
         worlds.resize(kept);
         transforms.resize(kept);
+        tickets.resize(kept);
         gaps = 0;
         return list;
     }

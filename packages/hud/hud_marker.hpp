@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -90,8 +91,8 @@ public:
 
 private:
     friend struct MarkerRegistry;
-    size_t listed_ = kUnlisted;  // index in the registry
-    static constexpr size_t kUnlisted = ~size_t{0};
+    uint64_t listed_ = kUnlisted;  // the registry's ticket for this listing
+    static constexpr uint64_t kUnlisted = ~uint64_t{0};
 };
 
 }  // namespace hud

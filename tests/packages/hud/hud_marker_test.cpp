@@ -115,6 +115,31 @@ TEST_F(HudMarkerTest, ShownInTheOrderEnabledAfterGapsClose) {
     EXPECT_EQ(mine, (std::vector<hud::HudMarker*>{m[2], m[1], m[3]}));
 }
 
+// Closing the gaps moves the markers behind them down the list: each must still be found there
+// when it goes, however many gaps closed in front of it and whether or not they were closed yet.
+TEST_F(HudMarkerTest, EachMarkerLeavesItsOwnPlaceAfterGapsClose) {
+    std::vector<hud::HudMarker*> m;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        m.push_back(world.createObject(name)->addComponent<hud::HudMarker>());
+    const auto mine = [&] {
+        std::vector<hud::HudMarker*> found;
+        for (hud::HudMarker* s : hud::HudMarker::shown())
+            if (std::find(m.begin(), m.end(), s) != m.end()) found.push_back(s);
+        return found;
+    };
+    m[0]->setEnabled(false);
+    m[2]->setEnabled(false);
+    EXPECT_EQ(mine(), (std::vector<hud::HudMarker*>{m[1], m[3], m[4], m[5]}));  // the gaps close here
+    m[4]->setEnabled(false);
+    EXPECT_EQ(mine(), (std::vector<hud::HudMarker*>{m[1], m[3], m[5]}));
+    m[0]->setEnabled(true);  // back in, at the end
+    m[3]->setEnabled(false);  // a gap not closed yet in front of the next one to go
+    m[5]->setEnabled(false);
+    EXPECT_EQ(mine(), (std::vector<hud::HudMarker*>{m[1], m[0]}));
+    m[0]->setEnabled(false);
+    EXPECT_EQ(mine(), (std::vector<hud::HudMarker*>{m[1]}));
+}
+
 // The layer projects thousands of markers through one snapshot of the camera: it must put every
 // point exactly where the camera itself would, a camera riding a turned, moved rig included.
 TEST_F(HudMarkerTest, ScreenViewProjectsExactlyAsTheCamera) {
