@@ -26,16 +26,4 @@ void PrefetchOrder::remove(uint32_t& listed) {
     gaps_ = 0;
 }
 
-void PrefetchOrder::prefetchAfter(uint32_t listed) const {
-    // Far enough that the memory arrives before its turn, near enough that it is still there.
-    constexpr size_t kAhead = 4;
-    if (listed == kUnlisted) return;
-    const size_t i = static_cast<size_t>(listed) + kAhead;
-    if (i >= list_.size() || !list_[i].listed) return;
-    const Places& p = list_[i].places;
-    for (const void* a : p.at)
-        if (a) __builtin_prefetch(a);
-    for (engine::HandleId h : p.handles) engine::detail::slotTable().prefetch(h);
-}
-
 }  // namespace game

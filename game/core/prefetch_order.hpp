@@ -24,7 +24,19 @@ public:
     // `listed` is the component's own index field (kUnlisted while out); the order keeps it current.
     void add(uint32_t& listed, const Places& places);
     void remove(uint32_t& listed);
-    void prefetchAfter(uint32_t listed) const;
+    // Inline: a horde's updates each call it first thing, thousands of times a frame.
+    void prefetchAfter(uint32_t listed) const {
+        // Far enough that the memory arrives before its turn, near enough that it is still there.
+        constexpr size_t kAhead = 4;
+        if (listed == kUnlisted) return;
+        const size_t i = static_cast<size_t>(listed) + kAhead;
+        if (i >= list_.size() || !list_[i].listed) return;
+        const Places& p = list_[i].places;
+        for (const void* a : p.at)
+            if (a) __builtin_prefetch(a);
+        const engine::detail::SlotTable& slots = engine::detail::slotTable();
+        for (engine::HandleId h : p.handles) slots.prefetch(h);
+    }
     size_t size() const { return list_.size() - gaps_; }
 
 private:
