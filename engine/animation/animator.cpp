@@ -24,9 +24,13 @@ const AnimatorState* AnimatorController::state(std::string_view n) const {
 
 void Animator::setTrigger(std::string_view name) {
     if (!isTriggerSet(name)) triggers_.emplace_back(name);
+    triggersSet_ = true;
 }
 
-void Animator::resetTrigger(std::string_view name) { std::erase(triggers_, std::string(name)); }
+void Animator::resetTrigger(std::string_view name) {
+    std::erase(triggers_, std::string(name));
+    triggersSet_ = !triggers_.empty();
+}
 
 bool Animator::isTriggerSet(std::string_view name) const {
     return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
@@ -151,6 +155,7 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
     eventCursor_ = fireStartEvents ? -1.0f : time;
     ++entryCount_;
     targets_.clear();
+    posesObjects_ = false;
     if (objectPoses_) objectPoses_->trackBones.clear();
     onLayout_ = nullptr;
     if (!s.clip) return;
@@ -171,10 +176,11 @@ void Animator::enter(const AnimatorState& s, float time, bool fireStartEvents) {
                       "', which is not a child path of this object; rename the track or the child");
         targets_.emplace_back(t ? &t->gameObject() : nullptr);
     }
+    posesObjects_ = !targets_.empty();
 }
 
 void Animator::consumeTrigger() {
-    if (triggers_.empty() || !controller) return;
+    if (!triggersSet_ || !controller) return;
     for (const auto& tr : controller->transitions) {
         if (!tr.from.empty() && tr.from != currentState()) continue;
         if (!isTriggerSet(tr.trigger)) continue;
@@ -255,6 +261,7 @@ void Animator::advance(float deltaSeconds) {
         // A new controller: start over in its default state.
         state_ = nullptr;
         targets_.clear();
+        posesObjects_ = false;
         onLayout_ = nullptr;
         active_ = nullptr;
         awake();
@@ -283,6 +290,11 @@ void Animator::advance(float deltaSeconds) {
             time_ = wrapped;
             loops_ += cycles;
             if (poseApplied_) applyPose(*clip, wrapped);
+            // Without events nothing can change the state meanwhile (what fireEvents would leave).
+            if (clip->events.empty()) {
+                eventCursor_ = wrapped;
+                return;
+            }
             const uint64_t entry = entryCount_;
             fireEvents(*clip, eventCursor_, newTime);
             if (entryCount_ == entry) eventCursor_ = wrapped;
@@ -372,7 +384,7 @@ void Animator::applyPoseToParts(PosedParts& figure, float t) {
 void Animator::applyPose(const AnimationClip& clip, float t) {
     if (onLayout_ && onLayout_->baked)
         if (PosedParts* figure = figure_.get()) applyPoseToParts(*figure, t);
-    if (targets_.empty()) return;
+    if (!posesObjects_) return;
     if (!writeTransforms) {
         applyPoseToArray(clip, t);
         return;

@@ -127,9 +127,15 @@ private:
     // The culling and half-rate rules for this frame; true when no rule holds the pose back.
     bool shouldWritePose();
 
-    // What every update reads sits together, ahead of what only state changes and events use.
+    // What every update reads sits together, ahead of what only state changes and events use: a
+    // crowd's animator then takes three lines a frame, two of them those the frame loop asks for.
     AnimatorControllerRef active_;  // the controller state_ points into, kept alive
     const AnimatorState* state_ = nullptr;
+    // The current clip on the figure's layout: per track the part it poses (or -1), and the clip's
+    // baked samples (null when no track poses a part); null without a figure. Shared by every
+    // animator playing the clip on figures of the same layout.
+    const ClipOnLayout* onLayout_ = nullptr;
+    Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
     float time_ = 0;
     int loops_ = 0;
     float eventCursor_ = -1;  // clip time up to which events were called; < 0 before the first
@@ -139,14 +145,11 @@ private:
     // frame that looked at the object's place; the frames in between are known to be held back
     // without looking again.
     uint8_t rateEvery_ = 1;
+    bool triggersSet_ = false;   // triggers_ is not empty
+    bool posesObjects_ = false;  // targets_ is not empty
     uint64_t entryCount_ = 0;  // grows at every state entry, so events can tell they were overtaken
     // Per track of the current clip: the child object it poses; empty when every track poses a part.
     std::vector<Handle<GameObject>> targets_;
-    Handle<PosedParts> figure_;  // the object's parts, found at the first state entry
-    // The current clip on the figure's layout: per track the part it poses (or -1), and the clip's
-    // baked samples (null when no track poses a part); null without a figure. Shared by every
-    // animator playing the clip on figures of the same layout.
-    const ClipOnLayout* onLayout_ = nullptr;
     std::vector<std::string> triggers_;
     struct Bone {
         Handle<GameObject> target;

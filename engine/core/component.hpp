@@ -83,6 +83,7 @@ private:
     bool destroyed_ : 1 = false;
     bool wantsStart_ : 1 = false;
     bool ownerActive_ : 1 = false;         // copy of the owner's activeInHierarchy, kept by the owner
+    bool watched_ : 1 = false;             // some component watches it (World::watch)
     uint8_t frameHooks_ = kAllFrameHooks;  // set from the class when added through addComponent
     uint32_t hookSlots_[3] = {0, 0, 0};    // index in the world's list of each hook it has
     uint32_t slot_ = 0;                    // index in the world's component list

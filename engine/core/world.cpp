@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 #include "engine/app/scene_manager.hpp"
 #include "engine/app/services.hpp"
@@ -23,6 +24,15 @@ struct World::RoutineEntry {
     Handle<Component> owner;
     Routine routine;
     bool stopped = false;
+};
+
+// Per watched component (by its handle), who watches it and what to call.
+struct World::Watches {
+    struct Entry {
+        Handle<Component> watcher;
+        WatchCall changed;
+    };
+    std::unordered_map<uint64_t, std::vector<Entry>> byTarget;
 };
 
 World::World() {
@@ -166,9 +176,45 @@ void World::propagateActive(GameObject& obj, bool nowActive) {
         if (ch->owner_->activeSelf_) propagateActive(*ch->owner_, nowActive);
 }
 
+void World::watch(Component& target, Component& watcher, WatchCall changed) {
+    if (!watches_) watches_ = std::make_unique<Watches>();
+    std::vector<Watches::Entry>& entries = watches_->byTarget[target.handleId().packed()];
+    for (Watches::Entry& e : entries)
+        if (e.watcher.get() == &watcher) {
+            e.changed = changed;
+            return;
+        }
+    entries.push_back({&watcher, changed});
+    target.watched_ = true;
+}
+
+void World::unwatch(HandleId target, const Component& watcher) {
+    if (!watches_) return;
+    auto it = watches_->byTarget.find(target.packed());
+    if (it == watches_->byTarget.end()) return;
+    std::erase_if(it->second, [&watcher](const Watches::Entry& e) { return e.watcher.get() == &watcher; });
+    if (!it->second.empty()) return;
+    watches_->byTarget.erase(it);
+    if (Trackable* t = detail::slotTable().get(target)) static_cast<Component*>(t)->watched_ = false;
+}
+
+void World::tellWatchers(Component& target, bool destroyed) {
+    auto it = watches_->byTarget.find(target.handleId().packed());
+    if (it == watches_->byTarget.end()) return;
+    // A call may watch or unwatch: it runs on a copy of the list, and the target's entry is looked
+    // up again afterwards.
+    const std::vector<Watches::Entry> entries = it->second;
+    for (const Watches::Entry& e : entries)
+        if (Component* w = e.watcher.get()) e.changed(*w);
+    if (!destroyed) return;
+    watches_->byTarget.erase(target.handleId().packed());
+    target.watched_ = false;
+}
+
 void World::setComponentEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) return;
     c.enabled_ = enabled;
+    if (c.watched_) tellWatchers(c, false);
     if (!c.awoken_ || c.destroyed_ || !c.owner_->activeInHierarchy()) return;
     if (enabled && !c.enableCalled_) {
         c.enableCalled_ = true;
@@ -361,6 +407,7 @@ void World::notifyDestroyTree(GameObject& obj) {
         if (c->destroyed_) continue;
         if (c->awoken_) c->onDestroy();
         c->destroyed_ = true;
+        if (c->watched_) tellWatchers(*c, true);
     }
     for (Transform* ch : std::vector<Transform*>(obj.transform_.children_)) notifyDestroyTree(*ch->owner_);
 }
@@ -454,6 +501,7 @@ void World::endOfFrame() {
             }
             if (c->awoken_) c->onDestroy();
             c->destroyed_ = true;
+            if (c->watched_) tellWatchers(*c, true);
             unlistComponent(c);
             ++componentHoles_;
             auto& list = c->owner_->components_;

@@ -47,6 +47,15 @@ public:
     static constexpr size_t kDelayedDestroysPerFrame = 24;
     void destroy(Component* c);
 
+    // Calls `changed(watcher)` each time `target`'s enabled flag changes and once when `target` is
+    // destroyed (alone or with its object), until unwatch: a component that would otherwise look at
+    // another's state every frame looks again only after this told it of a change. Watching a
+    // target again replaces the call.
+    using WatchCall = void (*)(Component& watcher);
+    void watch(Component& target, Component& watcher, WatchCall changed);
+    // Ends a watch; a target that is gone, or was never watched by `watcher`, is fine.
+    void unwatch(HandleId target, const Component& watcher);
+
     // Finds look only at objects active in the hierarchy. A name with '/' is a path from a root.
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
@@ -112,6 +121,7 @@ private:
     friend class GameObject;
     friend class Component;
     struct RoutineEntry;
+    struct Watches;
     struct DelayedDestroy {
         Handle<GameObject> obj;
         double dueTime;
@@ -135,6 +145,7 @@ private:
     void notifyDestroyTree(GameObject& obj);
     void deleteTree(GameObject* obj);
     void compact(bool force = false);
+    void tellWatchers(Component& target, bool destroyed);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
     std::vector<Component*> components_;                // creation order; null where destroyed
@@ -147,6 +158,7 @@ private:
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unique_ptr<Watches> watches_;  // made at the first watch
     uint64_t nextRoutineId_ = 1;
     uint64_t runningRoutine_ = 0;
     int buildDepth_ = 0;

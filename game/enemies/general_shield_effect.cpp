@@ -6,21 +6,22 @@
 
 namespace game {
 
-// A world torn down skips the hooks; the order must still never hold a dead shield.
-GeneralShieldEffect::~GeneralShieldEffect() { shield_rules::shieldOrder().remove(listed_); }
+void GeneralShieldEffect::onDestroy() { shield_rules::unwatchColliders(*this, watched_); }
 
-void GeneralShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(listed_); }
+void GeneralShieldEffect::start() { isShielActive = true; }
 
-void GeneralShieldEffect::start() {
-    isShielActive = true;
-    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger, solid_));
+void GeneralShieldEffect::collidersChanged(engine::Component& shield) {
+    static_cast<GeneralShieldEffect&>(shield).watched_.collidersUp = false;
 }
 
 void GeneralShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
 
 void GeneralShieldEffect::update() {
-    shield_rules::shieldOrder().prefetchAfter(listed_);
-    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) return;
+    if (shield_rules::atRest(watched_, shieldHealth, isShielActive, trigger)) return;
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) {
+        if (shieldHealth > 0) shield_rules::watchColliders(*this, watched_, solid_, trigger, &collidersChanged);
+        return;
+    }
     ++breaks_;
     playSound(Sound::ShieldBreak);
     gameObject().setActive(false);

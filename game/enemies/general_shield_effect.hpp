@@ -5,7 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "game/core/prefetch_order.hpp"
+#include "game/enemies/shield_rules.hpp"
 
 namespace game {
 
@@ -16,7 +16,6 @@ public:
     bool isShielActive = true;                 // the shield is up
     engine::Handle<engine::BoxCollider> trigger;  // the trigger volume that counts hits
 
-    ~GeneralShieldEffect() override;
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -27,8 +26,10 @@ public:
     int breaks() const { return breaks_; }
 
 private:
+    static void collidersChanged(engine::Component& shield);
+    // Read every frame with the public fields, on the lines the frame loop brings near.
+    shield_rules::Watched watched_;
     int breaks_ = 0;
-    uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the shields run
     engine::Handle<engine::BoxCollider> solid_;  // the solid collider last found (see shield_rules)
 };
 

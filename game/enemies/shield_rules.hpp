@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "game/core/prefetch_order.hpp"
 #include "game/weapons/bullet_settings.hpp"
 
 namespace game::shield_rules {
@@ -21,32 +21,50 @@ Shape* solidCollider(engine::GameObject& obj, engine::Handle<Shape>& seen) {
     return found;
 }
 
-// The shields of both kinds in the order they run, each reading ahead for one a few places on.
-inline PrefetchOrder& shieldOrder() {
-    // Never destroyed: a world torn down during the program's exit still unlists its shields here.
-    static auto* order = new PrefetchOrder;
-    return *order;
-}
+// What a shield knows of its colliders between frames, so that a shield at rest (up, with
+// health) reads nothing beyond its own first lines: the world tells it when either watched
+// collider is enabled, disabled or destroyed, and the health, the up flag and the trigger field,
+// which anyone may write, sit in the shield itself and are read every frame.
+struct Watched {
+    bool collidersUp = false;  // both were up at the last full check and neither changed since
+    engine::HandleId trigger;  // the trigger watched (the field may be pointed elsewhere)
+    engine::HandleId solid;    // the solid collider watched
+};
 
-// Where a collider's owner and enabled flags lie, the only part of it the per-frame rule reads: past
-// its vtable pointer and handle. A component starts anywhere in a line (heap blocks are 16-byte
-// aligned), so its start is the wrong line to ask for whenever it sits in a line's last 16 bytes.
-inline const void* flagsOf(const engine::Component* c) {
-    return c ? reinterpret_cast<const char*>(c) + 3 * sizeof(void*) : nullptr;
-}
-
-// What the per-frame rule reads away from the shield's own component: its solid collider (the
-// first of its shape on the object, as built, kept in `solidSeen` for the rule) and the trigger.
+// True when the per-frame rule would change nothing: the solid collider last found is still up
+// (the only way down is a change the world tells of: its object's activity is the shield's own),
+// the trigger watched is the trigger and still enabled (or gone, which it stays), and the shield
+// holds with health.
 template <class Shape>
-PrefetchOrder::Places placesOf(engine::GameObject& obj, const engine::Handle<Shape>& trigger,
-                               engine::Handle<Shape>& solidSeen) {
-    PrefetchOrder::Places p;
-    Shape* solid = solidCollider<Shape>(obj, solidSeen);
-    p.at[0] = flagsOf(solid);
-    p.at[1] = flagsOf(trigger.get());
-    p.handles[0] = engine::Handle<Shape>(solid).id();
-    p.handles[1] = trigger.id();
-    return p;
+bool atRest(const Watched& w, int shieldHealth, bool isShielActive, const engine::Handle<Shape>& trigger) {
+    return w.collidersUp && shieldHealth > 0 && isShielActive && trigger.id() == w.trigger;
+}
+
+// After a full check that left the shield up: watches its solid collider and its trigger (anew if
+// they are others than before) and notes whether both are up now.
+template <class Shape>
+void watchColliders(engine::Component& shield, Watched& w, const engine::Handle<Shape>& solidSeen,
+                    const engine::Handle<Shape>& trigger, engine::World::WatchCall changed) {
+    Shape* solid = solidSeen.get();
+    Shape* t = trigger.get();
+    const engine::HandleId solidId = engine::Handle<Shape>(solid).id();
+    if (solidId != w.solid || trigger.id() != w.trigger) {
+        engine::World& world = shield.world();
+        world.unwatch(w.solid, shield);
+        world.unwatch(w.trigger, shield);
+        if (solid) world.watch(*solid, shield, changed);
+        if (t) world.watch(*t, shield, changed);
+        w.solid = solidId;
+        w.trigger = trigger.id();
+    }
+    w.collidersUp = solid && solid->isActiveAndEnabled() && (!t || t->enabled());
+}
+
+// Ends the watches (the shield is going).
+inline void unwatchColliders(engine::Component& shield, Watched& w) {
+    shield.world().unwatch(w.solid, shield);
+    shield.world().unwatch(w.trigger, shield);
+    w = {};
 }
 
 // A collider entering the trigger lowers the health by its BulletSettings damage, with no floor.

@@ -7,21 +7,22 @@
 
 namespace game {
 
-// A world torn down skips the hooks; the order must still never hold a dead shield.
-WizardShieldEffect::~WizardShieldEffect() { shield_rules::shieldOrder().remove(listed_); }
+void WizardShieldEffect::onDestroy() { shield_rules::unwatchColliders(*this, watched_); }
 
-void WizardShieldEffect::onDestroy() { shield_rules::shieldOrder().remove(listed_); }
+void WizardShieldEffect::start() { isShielActive = true; }
 
-void WizardShieldEffect::start() {
-    isShielActive = true;
-    shield_rules::shieldOrder().add(listed_, shield_rules::placesOf(gameObject(), trigger, solid_));
+void WizardShieldEffect::collidersChanged(engine::Component& shield) {
+    static_cast<WizardShieldEffect&>(shield).watched_.collidersUp = false;
 }
 
 void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
 
 void WizardShieldEffect::update() {
-    shield_rules::shieldOrder().prefetchAfter(listed_);
-    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) return;
+    if (shield_rules::atRest(watched_, shieldHealth, isShielActive, trigger)) return;
+    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) {
+        if (shieldHealth > 0) shield_rules::watchColliders(*this, watched_, solid_, trigger, &collidersChanged);
+        return;
+    }
     ++breaks_;
     playSound(Sound::ShieldBreak);
     EffectControl();

@@ -7,7 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/template.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "game/core/prefetch_order.hpp"
+#include "game/enemies/shield_rules.hpp"
 
 namespace game {
 
@@ -17,9 +17,14 @@ public:
     int shieldHealth = 50;                          // damage points left; may go below 0
     bool isShielActive = true;                      // read by the wizard's SkeletonManager
     engine::Handle<engine::SphereCollider> trigger;  // the trigger volume that counts hits
-    engine::TemplateRef explosionEffect;            // placed where the shield breaks
 
-    ~WizardShieldEffect() override;
+private:
+    // Read every frame with the fields above, on the lines the frame loop brings near.
+    shield_rules::Watched watched_;
+
+public:
+    engine::TemplateRef explosionEffect;  // placed where the shield breaks
+
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -30,8 +35,8 @@ public:
 
 private:
     void EffectControl();
+    static void collidersChanged(engine::Component& shield);
     int breaks_ = 0;
-    uint32_t listed_ = PrefetchOrder::kUnlisted;  // index in the order the shields run
     engine::Handle<engine::SphereCollider> solid_;  // the solid collider last found (see shield_rules)
 };
 

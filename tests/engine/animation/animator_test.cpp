@@ -97,6 +97,17 @@ TEST_F(AnimatorTest, TriggerChangesStateOnlyWhereATransitionUsesIt) {
     EXPECT_EQ(anim->currentState(), "Idle");
 }
 
+// One change per update: the trigger left set when the first was consumed switches at the next.
+TEST_F(AnimatorTest, TriggersSetTogetherChangeTheStateOneUpdateAtATime) {
+    anim->setTrigger("Play");
+    anim->setTrigger("Stop");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Wave");
+    anim->advance(0.1f);
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_FALSE(anim->isTriggerSet("Stop"));
+}
+
 TEST_F(AnimatorTest, EventsCallTheirReceiverOrCallbackOnceWhenReached) {
     anim->setTrigger("Play");
     anim->advance(0.4f);

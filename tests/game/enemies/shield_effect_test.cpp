@@ -80,6 +80,19 @@ TEST_F(ShieldTest, ShieldReEnablesItsCollidersWhileItHolds) {
     EXPECT_TRUE(s->gameObject().getComponent<engine::BoxCollider>()->enabled());
 }
 
+// The trigger field pointed at another collider after the shield has run: that one is kept enabled.
+TEST_F(ShieldTest, ATriggerPointedElsewhereIsKeptEnabled) {
+    engine::BoxCollider* trigger = nullptr;
+    auto* s = shield<game::GeneralShieldEffect>(trigger);
+    frames(2);
+    auto* other = s->gameObject().addComponent<engine::BoxCollider>();
+    other->isTrigger = true;
+    other->setEnabled(false);
+    s->trigger = other;
+    frames(1);
+    EXPECT_TRUE(other->enabled());
+}
+
 TEST_F(ShieldTest, ShieldWithoutASolidColliderBreaksAtOnce) {
     auto* o = world.createObject("Shield");
     auto* e = o->addComponent<game::GeneralShieldEffect>();
