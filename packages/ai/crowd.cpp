@@ -70,6 +70,7 @@ void Crowd::noteStepped(const AIAgent& agent) {
     }
     a.record = agent.transform().moveNoteAddress();
     const std::vector<engine::Transform*>& kids = agent.transform().children();
+    a.kidList = kids.empty() ? nullptr : kids.data();
     a.kid = kids.empty() ? nullptr : kids.front();
     a.moreKids = kids.size() > 1;
 }
@@ -267,8 +268,9 @@ void Crowd::prefetchAfter(const AIAgent& agent) const {
     // own), whose placement it reads. The parent it had when it joined: asking for a wrong one
     // costs only the wasted read.
     if (nearer.up) prefetchTransform(nearer.up);
-    // A move forgets the world places of what it carries (a shield) as well: it reads their flags
-    // and, where those were known, their lists of children.
+    // A move forgets the world places of what it carries (a shield) as well: it reads its list of
+    // them, their flags and, where those were known, their own lists.
+    if (nearer.kidList) __builtin_prefetch(nearer.kidList);
     const auto forgetting = [](const engine::Transform* c) {
         __builtin_prefetch(static_cast<const char*>(c->positionAddress()) - 1);
         __builtin_prefetch(&c->children());

@@ -79,8 +79,9 @@ private:
         const engine::GameObject* object;
         const engine::Rigidbody* body;  // its rigid body, once its step looked it up
         const void* record;           // its object's physics record, which a move is noted in
-        // The first transform it carries (a move forgets the places of what it carries: a walker
-        // carries a shield or nothing), and whether it carries more.
+        // Its list of the transforms it carries, the first of them (a move forgets the places of
+        // what it carries: a walker carries a shield or nothing), and whether it carries more.
+        const void* kidList;
         const engine::Transform* kid;
         bool moreKids;
         engine::HandleId bodyId;      // its body's handle slot
