@@ -64,7 +64,9 @@ void Crowd::add(AIAgent& agent) {
 void Crowd::noteStepped(const AIAgent& agent) {
     if (agent.stepIndex_ < 0) return;
     Ahead& a = stepOrder_[static_cast<size_t>(agent.stepIndex_)];
-    if (agent.bodyLooked_) {
+    // The body is looked up once and its handle kept: its address is noted once too (one destroyed
+    // since leaves a wasted read).
+    if (agent.bodyLooked_ && !(a.bodyId == agent.body_.id())) {
         a.body = agent.body_.get();
         a.bodyId = agent.body_.id();
     }
@@ -106,7 +108,9 @@ void Crowd::closeStepHoles() {
 void Crowd::rebuild() {
     builtForStep_ = world_.timeState().fixedStepCount;
     changed_ = false;
-    if (stepHoles_ > 0) closeStepHoles();
+    // The holes only thin out the reading ahead: the list is closed up once they are a
+    // sixteenth of it, not at every rebuild after a death.
+    if (stepHoles_ * 16 > stepOrder_.size()) closeStepHoles();
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;

@@ -87,8 +87,8 @@ private:
         engine::HandleId bodyId;      // its body's handle slot
     };
     // The members in the order they joined, which is the order they step in (members_ is not, once
-    // one has left: the last takes its place). Read ahead from; agent null where one left since
-    // the last rebuild.
+    // one has left: the last takes its place). Read ahead from; agent null where one left (the
+    // holes are closed up at a rebuild once there are enough of them).
     std::vector<Ahead> stepOrder_;
     size_t stepHoles_ = 0;
     std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
