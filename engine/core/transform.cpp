@@ -7,6 +7,8 @@
 
 namespace engine {
 
+const void* Transform::moveNoteAddress() const { return owner_->physicsBody_; }
+
 void Transform::touch() {
     ++localVersion_;
     forgetWorldPlacement();
@@ -84,18 +86,24 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * scale(local, localScale_) + localPosition_;
-    return parent_ ? parent_->transformPoint(p) : p;
+    // Level by level up the chain, each taking the point into its parent's space.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * scale(p, t->localScale_) + t->localPosition_;
+    return p;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-    Vec3 r = localRotation_.inverse() * (p - localPosition_);
-    // Unit scale, as most transforms have: a division by 1 gives its dividend bit for bit, so
-    // the three divisions on every level of a walker's move are left out.
-    if (localScale_ == Vec3::one()) return r;
-    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+    // The point goes from the world into each level's space in turn, from the root down. A chain
+    // of a few levels (nearly all) is listed on the stack and walked in a loop, with the point
+    // kept in registers; a deeper one takes its upper levels by recursion.
+    constexpr int kListed = 8;
+    const Transform* chain[kListed];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kListed; t = t->parent_) chain[n++] = t;
+    Vec3 p = t ? t->inverseTransformPoint(world) : world;
+    while (n > 0) p = chain[--n]->fromParentSpace(p);
+    return p;
 }
 
 void Transform::detachFromParent() {

@@ -43,6 +43,9 @@ public:
     Vec3 position() const { return worldPositionKnown_ ? worldPosition_ : learnPosition(); }
     // Where a known position() is read (for reading a crowd's places ahead; never read through it).
     const void* positionAddress() const { return &worldPosition_; }
+    // Where a move's note to the physics reads its object's record (null: none). For reading a
+    // crowd's moves ahead; never read through it.
+    const void* moveNoteAddress() const;
     void setPosition(Vec3 p);
     Quat rotation() const { return worldRotationKnown_ ? worldRotation_ : learnRotation(); }
     void setRotation(const Quat& q);
@@ -98,6 +101,15 @@ private:
     // touch() for a change of the local position alone: no world rotation in the subtree changes.
     void touchPosition();
     void detachFromParent();
+    // A point in the parent's space, in this transform's local space (one level of inverseTransformPoint).
+    Vec3 fromParentSpace(Vec3 p) const {
+        Vec3 r = localRotation_.inverse() * (p - localPosition_);
+        // Unit scale, as most transforms have: a division by 1 gives its dividend bit for bit, so
+        // the three divisions on every level of a walker's move are left out.
+        if (localScale_ == Vec3::one()) return r;
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+        return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+    }
     // The world placement memo. A read fills it with exactly the arithmetic of a walk up the parent
     // chain, so a remembered value is the very float a fresh walk gives. A transform that knows a
     // value has a parent that knows it too (filling works from the top down), so forgetting a

@@ -191,7 +191,9 @@ void AIAgent::fixedUpdate() {
     const Vec3 targetAt = target ? target->transform().position() : Vec3{};
     const bool inRange = target && flat(targetAt - here).length() <= AttackRange;
     decide(dt, inRange);
-    if (state_ != State::Dead) steer(dt, here, inRange, target ? &targetAt : nullptr);
+    if (state_ == State::Dead) return;
+    steer(dt, here, inRange, target ? &targetAt : nullptr);
+    if (crowd_) crowd_->noteStepped(*this);
 }
 
 void AIAgent::steer(float dt, Vec3 here, bool inRange, const Vec3* targetAt) {

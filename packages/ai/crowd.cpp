@@ -49,10 +49,32 @@ void Crowd::add(AIAgent& agent) {
     if (agent.crowd_) return;
     agent.crowd_ = this;
     agent.crowdIndex_ = static_cast<int>(members_.size());
-    members_.push_back({&agent, &agent.transform(), agent.transform().parent()});
+    members_.push_back({&agent, &agent.transform()});
     agent.stepIndex_ = static_cast<int>(stepOrder_.size());
-    stepOrder_.push_back({&agent, &agent.transform(), agent.transform().parent()});
+    Ahead ahead{};
+    ahead.agent = &agent;
+    ahead.place = &agent.transform();
+    ahead.up = agent.transform().parent();
+    ahead.object = &agent.gameObject();
+    stepOrder_.push_back(ahead);
+    noteStepped(agent);
     changed_ = true;
+}
+
+void Crowd::noteStepped(const AIAgent& agent) {
+    if (agent.stepIndex_ < 0) return;
+    Ahead& a = stepOrder_[static_cast<size_t>(agent.stepIndex_)];
+    // The body is looked up once and its handle kept: its address is noted once too (one destroyed
+    // since leaves a wasted read).
+    if (agent.bodyLooked_ && !(a.bodyId == agent.body_.id())) {
+        a.body = agent.body_.get();
+        a.bodyId = agent.body_.id();
+    }
+    a.record = agent.transform().moveNoteAddress();
+    const std::vector<engine::Transform*>& kids = agent.transform().children();
+    a.kidList = kids.empty() ? nullptr : kids.data();
+    a.kid = kids.empty() ? nullptr : kids.front();
+    a.moreKids = kids.size() > 1;
 }
 
 void Crowd::remove(AIAgent& agent) {
@@ -63,7 +85,7 @@ void Crowd::remove(AIAgent& agent) {
     members_.pop_back();
     agent.crowdIndex_ = -1;
     if (agent.stepIndex_ >= 0) {
-        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = {nullptr, nullptr, nullptr};
+        stepOrder_[static_cast<size_t>(agent.stepIndex_)] = Ahead{};
         ++stepHoles_;
         agent.stepIndex_ = -1;
     }
@@ -74,7 +96,7 @@ void Crowd::remove(AIAgent& agent) {
 
 void Crowd::closeStepHoles() {
     size_t kept = 0;
-    for (const Member& m : stepOrder_) {
+    for (const Ahead& m : stepOrder_) {
         if (!m.agent) continue;
         m.agent->stepIndex_ = static_cast<int>(kept);
         stepOrder_[kept++] = m;
@@ -86,7 +108,9 @@ void Crowd::closeStepHoles() {
 void Crowd::rebuild() {
     builtForStep_ = world_.timeState().fixedStepCount;
     changed_ = false;
-    if (stepHoles_ > 0) closeStepHoles();
+    // The holes only thin out the reading ahead: the list is closed up once they are a
+    // sixteenth of it, not at every rebuild after a death.
+    if (stepHoles_ * 16 > stepOrder_.size()) closeStepHoles();
     const size_t n = members_.size();
     entries_.resize(n);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f, widest = 0.05f;
@@ -214,37 +238,50 @@ void Crowd::sumPushes() {
 void Crowd::prefetchAfter(const AIAgent& agent) const {
     if (agent.stepIndex_ < 0) return;
     const size_t self = static_cast<size_t>(agent.stepIndex_);
-    const std::vector<Member>& order = stepOrder_;  // those that step next
-    // A move forgets the world places of what the agent carries (a shield) as well: ask for the
-    // transforms its list of children names (the list was asked for a step ago), and for the next
-    // member's list (its transform was asked for two steps ago).
-    for (const engine::Transform* c : agent.transform().children()) prefetchTransform(c);
-    if (self + 1 < order.size() && order[self + 1].place)
-        if (const auto& next = order[self + 1].place->children(); !next.empty()) __builtin_prefetch(next.data());
+    const std::vector<Ahead>& order = stepOrder_;  // those that step next
+    // Two distances, so that the lines asked for at once stay few: a far member's agent and
+    // transform, and a nearer one's memory beyond them, all from the addresses noted at their
+    // last steps, so that no read here waits on a miss.
     constexpr size_t kAhead = 4;
-    const size_t i = self + kAhead;
-    if (i >= order.size() || !order[i].agent || !order[i - kAhead / 2].agent) return;  // left since the rebuild
-    const AIAgent* a = order[i].agent;
-    // Its own state, the walking settings and the target: the front of the agent, up to Target.
-    const char* front = reinterpret_cast<const char*>(a);
-    const char* end = reinterpret_cast<const char*>(&a->Target + 1);
-    for (const char* p = front; p < end; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(end - 1);
-    engine::detail::slotTable().prefetch(a->body_.id());
-    // And the placement and body of a nearer one, whose fields have had time to arrive: its step
-    // reads and writes its transform, names its object (by handle) to the physics when it moves,
-    // and asks its body whether the physics moves it.
-    const Member& nearer = order[i - kAhead / 2];
-    __builtin_prefetch(&nearer.agent->gameObject());
-    prefetchTransform(nearer.place);
-    // Its move is taken into its parent's space (a horde's walker hangs under an object of its own),
-    // whose placement it reads. The parent it had when it joined: asking for a wrong one costs only
-    // the wasted read.
-    if (nearer.up) prefetchTransform(nearer.up);
-    if (const engine::Rigidbody* rb = nearer.agent->body_.get()) {
+    if (self + kAhead / 2 >= order.size()) return;
+    if (self + kAhead < order.size())
+        if (const Ahead& far = order[self + kAhead]; far.agent) {
+            // Its own state, the walking settings and the target: the front of the agent, up to Target.
+            const char* front = reinterpret_cast<const char*>(far.agent);
+            const char* end = reinterpret_cast<const char*>(&far.agent->Target + 1);
+            for (const char* p = front; p < end; p += 64) __builtin_prefetch(p);
+            __builtin_prefetch(end - 1);
+            // Its placement, which its step reads and writes.
+            prefetchTransform(far.place);
+            // The slot its body's handle is checked in.
+            engine::detail::slotTable().prefetch(far.bodyId);
+        }
+    const Ahead& nearer = order[self + kAhead / 2];
+    if (!nearer.agent) return;  // left since the rebuild
+    // Its step names its object (by handle, at the object's front) to the physics when it moves,
+    // which reads the object's record and the flags at its end then; it asks its body whether the
+    // physics moves it.
+    __builtin_prefetch(nearer.object);
+    __builtin_prefetch(reinterpret_cast<const char*>(nearer.object) + sizeof(engine::GameObject) - 1);
+    if (nearer.record) __builtin_prefetch(nearer.record);
+    if (const engine::Rigidbody* rb = nearer.body) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->isKinematic);
     }
+    // Its move is taken into its parent's space (a horde's walker hangs under an object of its
+    // own), whose placement it reads. The parent it had when it joined: asking for a wrong one
+    // costs only the wasted read.
+    if (nearer.up) prefetchTransform(nearer.up);
+    // A move forgets the world places of what it carries (a shield) as well: it reads its list of
+    // them, their flags and, where those were known, their own lists.
+    if (nearer.kidList) __builtin_prefetch(nearer.kidList);
+    const auto forgetting = [](const engine::Transform* c) {
+        __builtin_prefetch(static_cast<const char*>(c->positionAddress()) - 1);
+        __builtin_prefetch(&c->children());
+    };
+    if (nearer.kid) forgetting(nearer.kid);
+    if (nearer.moreKids)
+        for (const engine::Transform* c : nearer.place->children()) forgetting(c);
 }
 
 engine::Vec3 Crowd::separation(const AIAgent& agent, float most) {

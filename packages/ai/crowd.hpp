@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/handle.hpp"
 #include "engine/math/vec.hpp"
 
 namespace engine {
+class GameObject;
+class Rigidbody;
 class Transform;
 class World;
 }
@@ -37,6 +40,9 @@ public:
     // Asks for the fields an agent's step reads of the member a few places after `agent` to be
     // brought near: the members mostly step in the order they joined. Changes nothing.
     void prefetchAfter(const AIAgent& agent) const;
+    // Notes, at the end of `agent`'s step, where its next step reaches beyond the agent and its
+    // transform (its body, its physics record, what it carries), for prefetchAfter.
+    void noteStepped(const AIAgent& agent);
 
 private:
     explicit Crowd(engine::World& world) : world_(world) {}
@@ -56,18 +62,34 @@ private:
         uint32_t member, cell;
     };
     engine::World& world_;
-    // A member and its transform side by side: the rebuild and the read-ahead reach the transform
-    // without a wait on the agent's own memory first.
+    // A member and its transform side by side: the rebuild reaches the transform without a wait
+    // on the agent's own memory first.
     struct Member {
         AIAgent* agent;
         const engine::Transform* place;
-        const engine::Transform* up;  // place's parent when it joined: only read ahead from
     };
     std::vector<Member> members_;  // each agent knows its index here
+    // A member in step order, with the addresses its step reaches through its agent and transform
+    // as of its last step (null: not known yet), so that reading ahead waits on no read of the
+    // member's own memory. One gone stale since costs a wasted read, nothing else.
+    struct Ahead {
+        AIAgent* agent;
+        const engine::Transform* place;
+        const engine::Transform* up;  // place's parent when it joined
+        const engine::GameObject* object;
+        const engine::Rigidbody* body;  // its rigid body, once its step looked it up
+        const void* record;           // its object's physics record, which a move is noted in
+        // Its list of the transforms it carries, the first of them (a move forgets the places of
+        // what it carries: a walker carries a shield or nothing), and whether it carries more.
+        const void* kidList;
+        const engine::Transform* kid;
+        bool moreKids;
+        engine::HandleId bodyId;      // its body's handle slot
+    };
     // The members in the order they joined, which is the order they step in (members_ is not, once
-    // one has left: the last takes its place). Read ahead from; all null where one left since
-    // the last rebuild.
-    std::vector<Member> stepOrder_;
+    // one has left: the last takes its place). Read ahead from; agent null where one left (the
+    // holes are closed up at a rebuild once there are enough of them).
+    std::vector<Ahead> stepOrder_;
     size_t stepHoles_ = 0;
     std::vector<Entry> entries_;     // parallel to members_, as of the last rebuild
     std::vector<Binned> sorting_;    // the members sorted by the low byte of their cell
