@@ -12,21 +12,19 @@ HandleId SlotTable::add(Trackable* t) {
         index = used_++;
         if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Page>());
     }
-    Page& p = *pages_[index >> kPageBits];
-    const uint32_t k = index & kPageMask;
-    p.ptr[k] = t;
-    if (++p.generation[k] == 0) p.generation[k] = 1;
-    return {index, p.generation[k]};
+    Slot& slot = pages_[index >> kPageBits]->slots[index & kPageMask];
+    slot.ptr = t;
+    if (++slot.generation == 0) slot.generation = 1;
+    return {index, slot.generation};
 }
 
 void SlotTable::remove(HandleId id) {
     if (id.index >= used_) return;
-    Page& p = *pages_[id.index >> kPageBits];
-    const uint32_t k = id.index & kPageMask;
-    if (p.generation[k] != id.generation) return;
-    p.ptr[k] = nullptr;
+    Slot& slot = pages_[id.index >> kPageBits]->slots[id.index & kPageMask];
+    if (slot.generation != id.generation) return;
+    slot.ptr = nullptr;
     // Bump now as well, so a stale handle fails even before the slot is reused.
-    if (++p.generation[k] == 0) p.generation[k] = 1;
+    if (++slot.generation == 0) slot.generation = 1;
     free_.push_back(id.index);
 }
 

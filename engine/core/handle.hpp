@@ -20,7 +20,7 @@ class Trackable;
 namespace detail {
 // Slot table shared by every tracked thing; a slot's generation grows each time it is reused.
 // Slots sit in fixed pages that never move or grow: a horde's tens of thousands of objects and
-// components pay 12 bytes a slot and no doubling slack, and adding one never copies the table.
+// components pay 16 bytes a slot and no doubling slack, and adding one never copies the table.
 class SlotTable {
 public:
     HandleId add(Trackable* t);
@@ -29,23 +29,28 @@ public:
         if (id.generation == 0 || id.index >= used_) return nullptr;
         const Page& p = *pages_[id.index >> kPageBits];
         const uint32_t k = id.index & kPageMask;
-        return p.generation[k] == id.generation ? p.ptr[k] : nullptr;
+        const Slot& slot = p.slots[k];
+        return slot.generation == id.generation ? slot.ptr : nullptr;
     }
-    // Asks for a slot's entry to be brought near ahead of a get(): changes nothing.
-    void prefetch(HandleId id) const {
+    // Asks for a slot's entry to be brought near ahead of a get(): changes nothing. Forced inline:
+    // g++ otherwise takes a function that only prefetches for one without effect and drops its calls.
+    [[gnu::always_inline]] void prefetch(HandleId id) const {
         if (id.generation == 0 || id.index >= used_) return;
-        const Page& p = *pages_[id.index >> kPageBits];
-        __builtin_prefetch(&p.ptr[id.index & kPageMask]);
-        __builtin_prefetch(&p.generation[id.index & kPageMask]);
+        __builtin_prefetch(&pages_[id.index >> kPageBits]->slots[id.index & kPageMask]);
     }
 
 private:
     static constexpr uint32_t kPageBits = 11;
     static constexpr uint32_t kPageSlots = 1u << kPageBits;
     static constexpr uint32_t kPageMask = kPageSlots - 1;
+    // A slot's pointer and generation side by side (16 bytes, four to a line, never split): a
+    // get() reads one line, not one in each of two arrays.
+    struct alignas(16) Slot {
+        Trackable* ptr = nullptr;
+        uint32_t generation = 0;
+    };
     struct Page {
-        Trackable* ptr[kPageSlots] = {};
-        uint32_t generation[kPageSlots] = {};
+        Slot slots[kPageSlots];
     };
     std::vector<std::unique_ptr<Page>> pages_;
     uint32_t used_ = 0;  // slots handed out so far, live or free

@@ -24,8 +24,9 @@ public:
     // `listed` is the component's own index field (kUnlisted while out); the order keeps it current.
     void add(uint32_t& listed, const Places& places);
     void remove(uint32_t& listed);
-    // Inline: a horde's updates each call it first thing, thousands of times a frame.
-    void prefetchAfter(uint32_t listed) const {
+    // Inline: a horde's updates each call it first thing, thousands of times a frame. Forced:
+    // g++ otherwise takes a function that only prefetches for one without effect and drops its calls.
+    [[gnu::always_inline]] void prefetchAfter(uint32_t listed) const {
         // Far enough that the memory arrives before its turn, near enough that it is still there.
         constexpr size_t kAhead = 4;
         if (listed == kUnlisted) return;
