@@ -79,14 +79,6 @@ Camera::ScreenProjection Camera::ScreenProjection::of(const Camera& camera) {
     return v;
 }
 
-Vec3 Camera::ScreenProjection::project(Vec3 p) const {
-    const Vec3 c = toView * (p - eye);
-    if (std::fabs(c.z) < 1e-6f) return {width / 2, height / 2, c.z};
-    const float nx = c.x / (c.z * tanHalf * aspect);
-    const float ny = c.y / (c.z * tanHalf);
-    return {(nx + 1) / 2 * width, (ny + 1) / 2 * height, c.z};
-}
-
 void Camera::reflect(Reflector& r) {
     r.field("fieldOfView", fieldOfView);
     r.field("nearClipPlane", nearClipPlane);

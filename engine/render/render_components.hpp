@@ -1,6 +1,8 @@
 // Scene components the renderer reads: cameras, mesh renderers and lights.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/component.hpp"
 #include "engine/math/mat4.hpp"
 #include "engine/render/material.hpp"
@@ -49,8 +51,15 @@ public:
         float aspect = 1;
         float width = 0, height = 0;  // pixels of the screen the camera's world renders to
         static ScreenProjection of(const Camera& camera);
-        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
-        Vec3 project(Vec3 world) const;
+        // x, y: pixels, origin bottom-left; z: metres in front of the camera. Inline: a HUD places
+        // thousands of points through it a frame, and keeps its figures in registers.
+        Vec3 project(Vec3 world) const {
+            const Vec3 c = toView * (world - eye);
+            if (std::fabs(c.z) < 1e-6f) return {width / 2, height / 2, c.z};
+            const float nx = c.x / (c.z * tanHalf * aspect);
+            const float ny = c.y / (c.z * tanHalf);
+            return {(nx + 1) / 2 * width, (ny + 1) / 2 * height, c.z};
+        }
     };
     void reflect(Reflector& r) override;
 };

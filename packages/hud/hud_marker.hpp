@@ -1,7 +1,6 @@
 // The on-screen marker of a scene object (an enemy's pointer at the screen edge when it is off view).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -33,25 +32,8 @@ public:
         float distance = 0;    // metres in front of the camera (negative behind)
     };
     // The camera's projection to screen pixels, read once: placing thousands of markers through
-    // it walks the camera's parent chain once a frame instead of twice a marker. Its projection
-    // is the camera's worldToScreenPoint to the bit (the same operations in the same order), here
-    // inline so that a HUD's loop over thousands of markers keeps the figures in registers.
-    class ScreenView {
-    public:
-        static ScreenView of(const engine::Camera& camera) { return ScreenView(engine::Camera::ScreenProjection::of(camera)); }
-        // x, y: pixels, origin bottom-left; z: metres in front of the camera.
-        engine::Vec3 project(engine::Vec3 world) const {
-            const engine::Vec3 c = camera_.toView * (world - camera_.eye);
-            if (std::fabs(c.z) < 1e-6f) return {camera_.width / 2, camera_.height / 2, c.z};
-            const float nx = c.x / (c.z * camera_.tanHalf * camera_.aspect);
-            const float ny = c.y / (c.z * camera_.tanHalf);
-            return {(nx + 1) / 2 * camera_.width, (ny + 1) / 2 * camera_.height, c.z};
-        }
-
-    private:
-        explicit ScreenView(const engine::Camera::ScreenProjection& camera) : camera_(camera) {}
-        engine::Camera::ScreenProjection camera_;
-    };
+    // it walks the camera's parent chain once a frame instead of twice a marker.
+    using ScreenView = engine::Camera::ScreenProjection;
     // Where the marker goes on a screen of width x height pixels seen through camera.
     Placement place(const engine::Camera& camera, float width, float height) const;
     Placement place(const ScreenView& view, float width, float height) const;
