@@ -89,4 +89,16 @@ bool holdsOrBreaks(engine::GameObject& obj, int shieldHealth, bool& isShielActiv
     return true;
 }
 
+// The per-frame rule of a shield that watches its colliders: nothing while at rest, else the full
+// check, after which a shield that stays up watches (anew) what it found. True in the frame it breaks.
+template <class Shape>
+bool breaksThisFrame(engine::Component& shield, Watched& w, int shieldHealth, bool& isShielActive,
+                     const engine::Handle<Shape>& trigger, engine::Handle<Shape>& solidSeen,
+                     engine::World::WatchCall changed) {
+    if (atRest(w, shieldHealth, isShielActive, trigger)) return false;
+    if (holdsOrBreaks(shield.gameObject(), shieldHealth, isShielActive, trigger, solidSeen)) return true;
+    if (shieldHealth > 0) watchColliders(shield, w, solidSeen, trigger, changed);
+    return false;
+}
+
 }  // namespace game::shield_rules

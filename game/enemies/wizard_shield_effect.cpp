@@ -18,11 +18,8 @@ void WizardShieldEffect::collidersChanged(engine::Component& shield) {
 void WizardShieldEffect::onTriggerEnter(engine::Collider& other) { shield_rules::countHit(shieldHealth, other); }
 
 void WizardShieldEffect::update() {
-    if (shield_rules::atRest(watched_, shieldHealth, isShielActive, trigger)) return;
-    if (!shield_rules::holdsOrBreaks(gameObject(), shieldHealth, isShielActive, trigger, solid_)) {
-        if (shieldHealth > 0) shield_rules::watchColliders(*this, watched_, solid_, trigger, &collidersChanged);
+    if (!shield_rules::breaksThisFrame(*this, watched_, shieldHealth, isShielActive, trigger, solid_, &collidersChanged))
         return;
-    }
     ++breaks_;
     playSound(Sound::ShieldBreak);
     EffectControl();
